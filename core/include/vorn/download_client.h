@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace vorn {
+
+// A failed transfer; the message is what the person is shown after the link.
+class TransferError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Called after every block read: the declared body length (0 while headers are read and for
+// chunked replies, -1 when no valid length is declared) and the bytes received so far.
+using DataReceivedHandler = std::function<void(std::int64_t contentLength, std::int64_t readCount)>;
+
+struct DownloadClientLimits {
+    std::chrono::milliseconds connectTimeout{3'000};
+    std::chrono::milliseconds idleTimeout{30'000};
+};
+
+// Fetches one link at a time into a file. The body is written into a hidden temporary file
+// beside the target and renamed over it only when the transfer succeeded.
+class DownloadClient {
+public:
+    explicit DownloadClient(DownloadClientLimits limits = {});
+
+    DataReceivedHandler OnDataReceived;
+
+    // Throws TransferError on any failure; an existing file at `path` is then left untouched.
+    void Get(const std::string& link, const std::string& path);
+
+private:
+    DownloadClientLimits limits_;
+};
+
+}  // namespace vorn

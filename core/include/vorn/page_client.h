@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vorn {
+
+// A final status outside 200..299 (other than 101). The message is the status line as sent.
+class HttpProtocolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Any other failure of a fetch: bad address, name lookup, connection, time-out, malformed reply.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PageClientLimits {
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds idleTimeout{30'000};
+    std::chrono::milliseconds totalTimeout{60'000};
+    std::uint64_t maxBodyBytes = 256ull << 20;
+};
+
+// Fetches a page over plain HTTP/1.1 and returns its body decoded into UTF-8 text.
+// Redirects are not followed; 1xx interim answers are skipped; 101 and 204 give an empty page.
+class PageClient {
+public:
+    explicit PageClient(PageClientLimits limits = {});
+    std::string Get(const std::string& address);
+
+private:
+    PageClientLimits limits_;
+};
+
+}  // namespace vorn
