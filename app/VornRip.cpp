@@ -1,0 +1,50 @@
+#include <QMessageBox>
+
+#include "vorn.h"
+#include "vorn/instance_lock.h"
+#include "vorn_application.h"
+
+namespace {
+
+// Qt settings that must be made before the application object exists.
+void PrepareQt() {
+    // The window keeps its stored pixel layout at every screen density.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A Wayland session does not let a program place its own window; where it also offers
+    // X11, run through it so that centring and dragging work.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+void ShowAlreadyRunning() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Vorn v:1.0 is already running!"),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrepareQt();
+    VornApplication application(argc, argv);
+    application.setWindowIcon(QIcon(QStringLiteral(":/vorn/icon.png")));
+    application.setDesktopFileName(QStringLiteral("vorn"));
+
+    vorn::InstanceLock::Opened MutexHandle = vorn::InstanceLock::CreateOrOpen("Vorn1Mutex");
+    if (!MutexHandle.lock || MutexHandle.existed) {
+        ShowAlreadyRunning();
+        return 0;
+    }
+
+    application.setApplicationName(QStringLiteral("Vorn"));
+    {
+        TForm1 window;
+        window.show();
+        application.exec();
+        MutexHandle.lock.reset();
+    }
+    return 0;
+}

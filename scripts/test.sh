@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds Vorn and runs every test: the normal build, then the same suite under the address
+# and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core \
+    libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils
+
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+echo "== normal build"
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo

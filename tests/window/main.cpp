@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "vorn_application.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    VornApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Vorn"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "fake_dialogs.h"
+#include "vorn.h"
+
+// A fresh main window whose dialogs are answered by the test.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IsDragging = false;
+        MouseX = MouseY = 0;
+        window = std::make_unique<TForm1>();
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        window->SetDialogs(std::move(fake));
+        window->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    QStringList ListLines() const {
+        const QString text = window->Memo1->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
+
+    std::unique_ptr<TForm1> window;
+    FakeDialogs* dialogs = nullptr;
+};
