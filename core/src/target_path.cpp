@@ -1,0 +1,50 @@
+#include "vorn/target_path.h"
+
+#include "vorn/url_decode.h"
+
+namespace vorn {
+namespace {
+
+bool EndsWithDelimiter(std::string_view path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// Shows a decoded name in a message: a zero byte, which would cut the text short, reads "\0".
+std::string Visible(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (char c : name) {
+        if (c == '\0') shown += "\\0";
+        else shown += c;
+    }
+    return shown;
+}
+
+void RefuseUnsafe(std::string_view name) {
+    if (name.empty()) throw UnsafeFileNameError("The link names no file");
+    const bool unsafe = name == "." || name == ".." ||
+                        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+    if (unsafe) throw UnsafeFileNameError("Unsafe file name \"" + Visible(name) + "\"");
+}
+
+}  // namespace
+
+std::string ExtractFileName(std::string_view path) {
+    const std::size_t lastDelimiter = path.find_last_of("/\\:");
+    if (lastDelimiter == std::string_view::npos) return std::string(path);
+    return std::string(path.substr(lastDelimiter + 1));
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view folder) {
+    std::string path(folder);
+    if (!EndsWithDelimiter(folder)) path += '/';
+    return path;
+}
+
+std::string BuildTargetPath(std::string_view folder, std::string_view link) {
+    const std::string name = URLDecode(ExtractFileName(link));
+    RefuseUnsafe(name);
+    return IncludeTrailingPathDelimiter(folder) + name;
+}
+
+}  // namespace vorn
