@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// A reply that cannot be read; the message says what is wrong with it.
+class HttpReplyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The most the connection is asked for at once.
+constexpr std::size_t kReadBlockSize = 4096;
+
+struct HeaderLimits {
+    std::size_t maxLineBytes = 100 * 1024;     // one line, without its line break
+    std::size_t maxSectionBytes = 300 * 1024;  // status line and header lines, line breaks included
+};
+
+struct StatusLine {
+    std::string text;  // exactly as sent, without the line break
+    int code = 0;
+};
+
+// The first word, upper-cased, must begin with "HTTP/" and the second must be a decimal number.
+StatusLine ParseStatusLine(std::string_view line);
+
+struct HeaderField {
+    std::string name;
+    std::string value;  // without the blanks around it
+};
+
+struct ReplyHead {
+    StatusLine status;
+    std::vector<HeaderField> fields;
+
+    // The value of the first field of that name, compared without regard to case.
+    std::optional<std::string_view> Find(std::string_view name) const;
+    // The first Transfer-Encoding field says "chunked".
+    bool IsChunked() const;
+    // The first Content-Length whose value reads as a signed 64-bit decimal number; none when no
+    // field does. Throws HttpReplyError when two such fields disagree.
+    std::optional<std::int64_t> ContentLength() const;
+};
+
+// Where reply bytes come from: a socket, or a string in tests and fuzzing.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads at most `capacity` bytes; returns 0 once the stream has ended.
+    virtual std::size_t ReadSome(char* buffer, std::size_t capacity) = 0;
+};
+
+// Reads one status line and its header lines, up to the empty line. Lines end with LF, an
+// optional CR before it is dropped. `pending` holds bytes already received and not yet used;
+// on return it holds the bytes that followed the head. Reads blocks of kReadBlockSize bytes.
+ReplyHead ReadReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits = {});
+
+// Decodes a chunked body as it arrives, block by block. The size line may carry extensions
+// after ";"; trailer lines after the last chunk are not read.
+class ChunkedDecoder {
+public:
+    static constexpr std::size_t kMaxSizeDigits = 16;
+    static constexpr std::size_t kMaxSizeLineBytes = 4096;
+
+    // Appends the chunk data found in `input` to `data` and returns how many bytes of `input`
+    // belong to the body: all of them, unless the last chunk ends inside `input`.
+    std::size_t Decode(std::string_view input, std::string& data);
+    // The chunk of size 0 has been read.
+    bool Finished() const { return state_ == State::Finished; }
+
+private:
+    enum class State { SizeLine, Data, DataCr, DataLf, Finished };
+
+    void EndSizeLine();
+
+    State state_ = State::SizeLine;
+    std::string sizeLine_;
+    std::uint64_t remaining_ = 0;
+};
+
+}  // namespace vorn

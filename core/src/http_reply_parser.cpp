@@ -1,0 +1,273 @@
+#include "vorn/http_reply_parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace vorn {
+namespace {
+
+char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToUpper(x) == ToUpper(y); });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The word at the front of `text`, which is advanced past it and the blanks after it.
+std::string_view TakeWord(std::string_view& text) {
+    const auto end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return word;
+}
+
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<HeaderField> ParseHeaderField(std::string_view line) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;  // not a field; ignored like a comment
+    }
+    return HeaderField{std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))};
+}
+
+}  // namespace
+
+StatusLine ParseStatusLine(std::string_view line) {
+    std::string_view rest = line;
+    std::string version(TakeWord(rest));
+    std::transform(version.begin(), version.end(), version.begin(), ToUpper);
+    if (version.rfind("HTTP/", 0) != 0) {
+        throw HttpReplyError("Invalid protocol version in response: \"" + version + "\"");
+    }
+    const std::string_view code = TakeWord(rest);
+    if (code.empty() || code.size() > 9 || !std::all_of(code.begin(), code.end(), IsDigit)) {
+        throw HttpReplyError("Invalid response status code: " + std::string(code));
+    }
+    int value = 0;
+    std::from_chars(code.data(), code.data() + code.size(), value);
+    return {std::string(line), value};
+}
+
+std::optional<std::string_view> ReplyHead::Find(std::string_view name) const {
+    for (const auto& field : fields) {
+        if (EqualsIgnoringCase(field.name, name)) {
+            return field.value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ReplyHead::IsChunked() const {
+    const auto encoding = Find("Transfer-Encoding");
+    return encoding && EqualsIgnoringCase(*encoding, "chunked");
+}
+
+std::optional<std::int64_t> ReplyHead::ContentLength() const {
+    std::optional<std::int64_t> length;
+    for (const auto& field : fields) {
+        if (!EqualsIgnoringCase(field.name, "Content-Length")) {
+            continue;
+        }
+        const auto value = ParseInt64(field.value);
+        if (value && length && *value != *length) {
+            throw HttpReplyError("The reply declares two different lengths (Content-Length)");
+        }
+        if (value) {
+            length = value;
+        }
+    }
+    return length;
+}
+
+namespace {
+
+// Collects the lines of one reply head out of `pending`, reading more as needed.
+class ReplyHeadReader {
+public:
+    ReplyHeadReader(ByteSource& source, std::string& pending, const HeaderLimits& limits)
+        : source_(source), pending_(pending), limits_(limits) {}
+
+    ReplyHead Read() {
+        for (;;) {
+            const auto lineFeed = pending_.find('\n', searchFrom_);
+            if (lineFeed == std::string::npos) {
+                searchFrom_ = pending_.size();
+                CheckUnfinishedLine();
+                ReadMore();
+                continue;
+            }
+            std::string_view line(pending_.data() + lineStart_, lineFeed - lineStart_);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            CheckLine(line.size(), lineFeed + 1);
+            lineStart_ = searchFrom_ = lineFeed + 1;
+            if (TakeLine(line)) {
+                pending_.erase(0, lineStart_);
+                return std::move(head_);
+            }
+        }
+    }
+
+private:
+    // True when `line` ends the head.
+    bool TakeLine(std::string_view line) {
+        if (!haveStatus_) {
+            head_.status = ParseStatusLine(line);
+            haveStatus_ = true;
+            return false;
+        }
+        if (line.empty()) {
+            return true;
+        }
+        if (auto field = ParseHeaderField(line)) {
+            head_.fields.push_back(std::move(*field));
+        }
+        return false;
+    }
+
+    void CheckLine(std::size_t lineBytes, std::size_t sectionBytes) const {
+        if (lineBytes > limits_.maxLineBytes) {
+            throw HttpReplyError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
+        }
+        if (sectionBytes > limits_.maxSectionBytes) {
+            throw HttpReplyError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
+        }
+    }
+
+    void CheckUnfinishedLine() const {
+        // One byte more than the limit may be the CR of a line that is not too long.
+        const std::size_t lineBytes = pending_.size() - lineStart_;
+        CheckLine(lineBytes > 0 ? lineBytes - 1 : 0, pending_.size());
+    }
+
+    void ReadMore() {
+        char block[kReadBlockSize];
+        const std::size_t received = source_.ReadSome(block, sizeof block);
+        if (received > 0) {
+            pending_.append(block, received);
+            return;
+        }
+        if (!haveStatus_ && lineStart_ == pending_.size()) {
+            throw HttpReplyError("The server closed the connection without sending a reply");
+        }
+        if (!haveStatus_) {
+            ParseStatusLine(std::string_view(pending_).substr(lineStart_));
+        }
+        throw HttpReplyError("The server closed the connection in the middle of the reply headers");
+    }
+
+    static std::string InKiB(std::size_t bytes) {
+        return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB" : std::to_string(bytes) + " bytes";
+    }
+
+    ByteSource& source_;
+    std::string& pending_;
+    const HeaderLimits& limits_;
+    ReplyHead head_;
+    bool haveStatus_ = false;
+    std::size_t lineStart_ = 0;
+    std::size_t searchFrom_ = 0;
+};
+
+}  // namespace
+
+ReplyHead ReadReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits) {
+    return ReplyHeadReader(source, pending, limits).Read();
+}
+
+std::size_t ChunkedDecoder::Decode(std::string_view input, std::string& data) {
+    std::size_t used = 0;
+    while (used < input.size() && state_ != State::Finished) {
+        const char c = input[used];
+        switch (state_) {
+            case State::SizeLine:
+                ++used;
+                if (c == '\n') {
+                    EndSizeLine();
+                } else if (sizeLine_.size() >= kMaxSizeLineBytes) {
+                    throw HttpReplyError("A chunk size line is longer than " +
+                                         std::to_string(kMaxSizeLineBytes) + " bytes");
+                } else {
+                    sizeLine_ += c;
+                }
+                break;
+            case State::Data: {
+                const std::size_t take =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, input.size() - used));
+                data.append(input.substr(used, take));
+                used += take;
+                remaining_ -= take;
+                if (remaining_ == 0) state_ = State::DataCr;
+                break;
+            }
+            case State::DataCr:
+            case State::DataLf:
+                ++used;
+                if (c == '\n') {
+                    state_ = State::SizeLine;
+                } else if (c == '\r' && state_ == State::DataCr) {
+                    state_ = State::DataLf;
+                } else {
+                    throw HttpReplyError("Chunk line end missing");
+                }
+                break;
+            case State::Finished:
+                break;
+        }
+    }
+    return used;
+}
+
+void ChunkedDecoder::EndSizeLine() {
+    std::string_view line = sizeLine_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t digits = 0;
+    std::uint64_t size = 0;
+    while (digits < line.size() && HexValue(line[digits]) >= 0) {
+        if (digits == kMaxSizeDigits) {
+            throw HttpReplyError("A chunk size has more than " + std::to_string(kMaxSizeDigits) + " hex digits");
+        }
+        size = size * 16 + static_cast<std::uint64_t>(HexValue(line[digits]));
+        ++digits;
+    }
+    const std::string_view extension = Trim(line.substr(digits));
+    if (digits == 0 || (!extension.empty() && extension.front() != ';')) {
+        throw HttpReplyError("Invalid chunk size: \"" + std::string(line) + "\"");
+    }
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw HttpReplyError("A chunk size is out of range: \"" + std::string(line) + "\"");
+    }
+    sizeLine_.clear();
+    remaining_ = size;
+    state_ = size == 0 ? State::Finished : State::Data;
+}
+
+}  // namespace vorn
