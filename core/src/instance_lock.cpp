@@ -1,0 +1,108 @@
+#include "vorn/instance_lock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+#include "vorn/private_folder.h"
+
+// Every holder keeps a shared flock on "<name>.lock" for as long as it lives, so the lock
+// exists while any holder does and vanishes with the last one, also when it crashes. Whether
+// it existed is tested with an exclusive, non-blocking attempt; that test and the step down to
+// a shared hold run under an exclusive flock on "<name>.gate", so that two simultaneous opens
+// cannot both find the lock free.
+
+namespace vorn {
+namespace {
+
+constexpr auto kGateWait = std::chrono::seconds(5);
+constexpr auto kGateRetryPause = std::chrono::milliseconds(2);
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+int Flock(int fd, int operation) {
+    int result;
+    do {
+        result = flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// $XDG_RUNTIME_DIR when it is an absolute path to a directory of ours, else /tmp/vorn-<uid>.
+int OpenRuntimeFolder() {
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtimeDir != nullptr && runtimeDir[0] == '/') {
+        FileDescriptor folder(open(runtimeDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat status {};
+        if (folder.valid() && fstat(folder.get(), &status) == 0 && S_ISDIR(status.st_mode) &&
+            status.st_uid == geteuid()) {
+            return folder.release();
+        }
+    }
+    return OpenPrivateFolder("/tmp/vorn-" + std::to_string(geteuid()));
+}
+
+int OpenLockFile(int folder, const std::string& fileName) {
+    return openat(folder, fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// The gate is only ever held for a moment; a holder that never lets go gets no say over us.
+bool TakeGate(int gate) {
+    const auto deadline = std::chrono::steady_clock::now() + kGateWait;
+    while (Flock(gate, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kGateRetryPause);
+    }
+    return true;
+}
+
+bool IsUsableName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+InstanceLock::Opened InstanceLock::CreateOrOpen(const std::string& name) {
+    if (!IsUsableName(name)) return {};
+    const FileDescriptor folder(OpenRuntimeFolder());
+    if (!folder.valid()) return {};
+    const FileDescriptor gate(OpenLockFile(folder.get(), name + ".gate"));
+    FileDescriptor lock(OpenLockFile(folder.get(), name + ".lock"));
+    if (!gate.valid() || !lock.valid() || !TakeGate(gate.get())) return {};
+
+    bool existed = false;
+    if (Flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return {};
+        existed = true;
+    }
+    if (Flock(lock.get(), LOCK_SH | LOCK_NB) != 0) return {};
+    return {std::unique_ptr<InstanceLock>(new InstanceLock(lock.release())), existed};
+}
+
+InstanceLock::InstanceLock(int fd) : fd_(fd) {}
+
+InstanceLock::~InstanceLock() { close(fd_); }
+
+}  // namespace vorn
