@@ -5,10 +5,6 @@
 namespace vorn {
 namespace {
 
-bool EndsWithDelimiter(std::string_view path) {
-    return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
 // Shows a decoded name in a message: a zero byte, which would cut the text short, reads "\0".
 std::string Visible(std::string_view name) {
     std::string shown;
@@ -36,8 +32,9 @@ std::string ExtractFileName(std::string_view path) {
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view folder) {
+    // A "\" is an ordinary character in a folder's name here, so only "/" ends a folder.
     std::string path(folder);
-    if (!EndsWithDelimiter(folder)) path += '/';
+    if (!folder.ends_with('/')) path += '/';
     return path;
 }
 

@@ -22,7 +22,7 @@ TEST(ExtractFileName, TakesTheTextAfterTheLastSlashBackslashOrColon) {
 TEST(IncludeTrailingPathDelimiter, AddsASlashOnlyWhenMissing) {
     EXPECT_EQ(IncludeTrailingPathDelimiter("/music"), "/music/");
     EXPECT_EQ(IncludeTrailingPathDelimiter("/music/"), "/music/");
-    EXPECT_EQ(IncludeTrailingPathDelimiter("/music\\"), "/music\\");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/odd\\"), "/odd\\/");
     EXPECT_EQ(IncludeTrailingPathDelimiter("/"), "/");
     EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
 }

@@ -15,7 +15,7 @@ public:
 // The text after the last "/", "\" or ":"; the whole text when it has none.
 std::string ExtractFileName(std::string_view path);
 
-// The folder with "/" appended when it is empty or ends in neither "/" nor "\".
+// The folder with "/" appended when it does not end in "/" (an empty folder gets one too).
 std::string IncludeTrailingPathDelimiter(std::string_view folder);
 
 // Where a link is saved: the chosen folder, used exactly as chosen, followed by the link's
