@@ -37,6 +37,8 @@ public:
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtDialogs>(this)) {
     Form1 = this;
+    // The pictures live in this static library; make sure the linker keeps them.
+    Q_INIT_RESOURCE(vorn);
     setupUi(this);
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(930, 550);

@@ -6,7 +6,12 @@
 #include <memory>
 
 #include "fake_dialogs.h"
+#include "scripted_server.h"
+#include "temp_dir.h"
 #include "vorn.h"
+
+using vorn::test::ScriptedServer;
+using vorn::test::TempDir;
 
 // A fresh main window whose dialogs are answered by the test.
 class WindowTest : public ::testing::Test {

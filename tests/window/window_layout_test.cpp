@@ -47,7 +47,7 @@ TEST_F(WindowTest, IsABorderlessWindowOfFixedSize) {
     EXPECT_EQ(window->size(), QSize(930, 550));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->windowTitle(), "Vorn v:1.0 by Oxblen");
-    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window->windowIcon().availableSizes().isEmpty());
     EXPECT_EQ(Form1, window.get());
 }
 
@@ -65,22 +65,26 @@ TEST_F(WindowTest, ControlsStandWhereTheyAreStoredInCreationOrder) {
         EXPECT_EQ(order.value(int(i)), expected.name);
         EXPECT_TRUE(control->inherits(expected.className));
         EXPECT_EQ(control->pos(), expected.bounds.topLeft());
-        if (expected.bounds.width() > 0)  // the others take the size of their text
+        if (expected.bounds.width() > 0) {  // the others take the size of their text
             EXPECT_EQ(control->size(), expected.bounds.size());
-        if (expected.text)
+        }
+        if (expected.text) {
             EXPECT_EQ(TextOf(control), expected.text);
+        }
         EXPECT_FALSE(control->focusPolicy() & Qt::TabFocus) << "no control is a tab stop";
     }
 }
 
 TEST_F(WindowTest, LabelsTakeTheWidthOfTheirTextAndShowPlainText) {
-    for (QLabel* label : {window->Label1, window->Label2, window->Label3, window->Label4}) {
+    for (QLabel* label : std::initializer_list<QLabel*>{window->Label1, window->Label2, window->Label3, window->Label4}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->size(), label->sizeHint());
     }
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (label != window->Image1)
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label != window->Image1) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
     EXPECT_TRUE(window->Label3->font().underline());
 }
 
