@@ -96,13 +96,14 @@ ReplyHead HttpExchange::ReadFinalHead() {
 
 std::size_t HttpExchange::ReadSome(char* buffer, std::size_t capacity) {
     std::size_t received = 0;
+    const auto wait = BeforeDeadline(limits_.idleTimeout);
     try {
-        received = connection_->ReceiveSome(buffer, capacity, BeforeDeadline(limits_.idleTimeout));
+        received = connection_->ReceiveSome(buffer, capacity, wait);
     } catch (const SocketError& error) {
         if (error.kind() != SocketError::Kind::TimedOut) {
             throw FetchFailure("Error reading data from socket");
         }
-        if (limits_.deadline && Clock::now() >= *limits_.deadline) {
+        if (wait < limits_.idleTimeout) {
             throw FetchFailure(limits_.deadlineMessage);
         }
         throw FetchFailure("No data received from the server for " + DescribeDuration(limits_.idleTimeout));
