@@ -57,8 +57,18 @@ void ScriptedServer::Connection::send(std::string_view bytes) {
 }
 
 void ScriptedServer::Connection::pause(std::chrono::milliseconds duration) {
-    std::unique_lock lock(server_.stopMutex_);
-    server_.stopSignal_.wait_for(lock, duration, [this] { return server_.stopping_.load(); });
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    pollfd fds[2] = {{server_.wakeFds_[0], POLLIN, 0}, {fd_, POLLRDHUP, 0}};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        const int ready = ::poll(fds, fd_ >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return;  // the server is stopping, or the client has gone and nothing more can reach it
+        }
+    }
 }
 
 void ScriptedServer::Connection::reset() {
@@ -95,11 +105,7 @@ ScriptedServer::ScriptedServer(Handler handler) : handler_(std::move(handler)) {
 }
 
 ScriptedServer::~ScriptedServer() {
-    {
-        std::lock_guard lock(stopMutex_);
-        stopping_ = true;
-    }
-    stopSignal_.notify_all();
+    stopping_ = true;
     const char wake = 'x';
     [[maybe_unused]] const auto written = ::write(wakeFds_[1], &wake, 1);
     thread_.join();

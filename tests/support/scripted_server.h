@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -32,7 +31,7 @@ public:
         std::string requestTarget() const;
         // Sends everything, or stops quietly once the client has gone.
         void send(std::string_view bytes);
-        // Waits, but returns early when the server is being stopped.
+        // Waits, but returns early when the server is being stopped or the client has gone.
         void pause(std::chrono::milliseconds duration);
         // Aborts the connection with a TCP reset instead of an orderly close.
         void reset();
@@ -72,8 +71,6 @@ private:
     int wakeFds_[2] = {-1, -1};
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
-    std::mutex stopMutex_;
-    std::condition_variable stopSignal_;
     mutable std::mutex headsMutex_;
     std::vector<std::string> requestHeads_;
     std::thread thread_;
