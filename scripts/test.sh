@@ -20,3 +20,8 @@ run_suite() {
 
 echo "== normal build"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== address and undefined-behaviour sanitizers"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON

@@ -11,7 +11,7 @@ warning=$(wait_for_window "Warning") || fail "the second copy shows no warning"
 
 xdotool windowfocus --sync "$warning"
 xdotool key Return
-code=$(wait_for_exit "$second") || fail "the second copy did not end"
-[[ $code -eq 0 ]] || fail "the second copy ended with $code"
+wait_for_exit "$second" || fail "the second copy did not end"
+[[ $EXIT_CODE -eq 0 ]] || fail "the second copy ended with $EXIT_CODE"
 kill -0 "$first" || fail "the first copy ended too"
 echo "PASS"

@@ -14,8 +14,9 @@ for _ in $(seq 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$WORK/display")
 
 cleanup() {
-    pkill -KILL -P $$ vorn 2>/dev/null || true
+    pkill -P $$ vorn 2>/dev/null || true
     kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -33,10 +34,14 @@ wait_for_window() {
     return 1
 }
 
-# Waits up to 15 s for process $1 to end and prints its exit code.
+# Waits up to 15 s for our child process $1 to end and leaves its exit code in EXIT_CODE.
 wait_for_exit() {
     for _ in $(seq 150); do
-        kill -0 "$1" 2>/dev/null || { wait "$1" && echo 0 || echo $?; return 0; }
+        if ! kill -0 "$1" 2>/dev/null; then
+            EXIT_CODE=0
+            wait "$1" || EXIT_CODE=$?
+            return 0
+        fi
         sleep 0.1
     done
     return 1
