@@ -1,0 +1,216 @@
+// Times "Analyse URL" on a very large directory index, through the real window and stage by
+// stage. Run on purpose (see README.md); it asserts nothing.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_dialogs.h"
+#include "index_page.h"
+#include "process_memory.h"
+#include "scripted_server.h"
+#include "vorn.h"
+#include "vorn/charset.h"
+#include "vorn/link_scan.h"
+#include "vorn/page_client.h"
+#include "vorn_application.h"
+
+namespace {
+
+using vorn::test::ScriptedServer;
+
+constexpr int kRuns = 3;
+constexpr double kMiB = 1024.0 * 1024.0;
+const std::string kContentType = "text/html; charset=utf-8";
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs `prepare` untimed and then `work` timed, kRuns times; prints and returns the median.
+double Report(const char* what, const std::function<void()>& prepare, const std::function<void()>& work) {
+    std::vector<double> seconds;
+    for (int run = 0; run < kRuns; ++run) {
+        prepare();
+        seconds.push_back(SecondsOf(work));
+    }
+    const double median = Median(seconds);
+    std::printf("  %-52s %8.1f ms   (runs:", what, median * 1000);
+    for (double s : seconds) std::printf(" %.1f", s * 1000);
+    std::printf(")\n");
+    return median;
+}
+
+double Report(const char* what, const std::function<void()>& work) { return Report(what, [] {}, work); }
+
+// A main window as the person sees it, its input box answered with `address`.
+std::unique_ptr<TForm1> OpenWindow(const QString& address) {
+    auto window = std::make_unique<TForm1>();
+    auto dialogs = std::make_unique<FakeDialogs>();
+    dialogs->inputAnswers = {address};
+    window->SetDialogs(std::move(dialogs));
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// Everything the window does for one click, including the paint that shows the list.
+void Analyse(TForm1& window) {
+    window.btnURL->click();
+    QApplication::processEvents();
+}
+
+void ReportWholeAnalysis(const QString& address, const QString& expectedList, std::size_t pageBytes) {
+    std::printf("\nWhole analysis through the window (click until the list is painted):\n");
+    std::unique_ptr<TForm1> window;
+    std::vector<double> peaks;
+    const bool peakCanReset = vorn::bench::ResetPeakResident();
+    Report(
+        "click btnURL",
+        [&] {
+            window.reset();
+            window = OpenWindow(address);
+            vorn::bench::ReturnFreedMemory();
+            vorn::bench::ResetPeakResident();
+            peaks.push_back(double(vorn::bench::ResidentBytes()));
+        },
+        [&] {
+            Analyse(*window);
+            peaks.back() = double(vorn::bench::PeakResidentBytes()) - peaks.back();
+        });
+    const QString shown = window->Memo1->toPlainText();
+    std::printf("  list: %d lines, %s the links of the scan\n", int(shown.count(u'\n')) + 1,
+                shown == expectedList ? "exactly" : "NOT");
+    if (peakCanReset) {
+        const double peak = *std::max_element(peaks.begin(), peaks.end());
+        std::printf("  peak memory of one analysis (highest of the runs): %.1f MiB above the start = %.2f x the page\n",
+                    peak / kMiB, peak / double(pageBytes));
+    }
+    window.reset();
+}
+
+void ReportStages(const std::string& address, const std::string& page, const QString& expectedList) {
+    std::printf("\nStages, each alone:\n");
+    std::string text;
+    Report("fetch (PageClient::Get, includes decoding)", [&] { text = vorn::PageClient().Get(address); });
+    std::string decoded;
+    Report("charset decoding (DecodePageText)", [&] { decoded = vorn::DecodePageText(page, kContentType); });
+    std::vector<std::string_view> lines;
+    Report("line splitting alone (SplitLines)", [&] { lines = vorn::SplitLines(text); });
+    lines = {};
+    std::vector<std::string> links;
+    Report(
+        "line splitting + scan (ScanPage)", [&] { links.clear(); },
+        [&] { vorn::ScanPage(text, address, [&](std::string link) { links.push_back(std::move(link)); }); });
+
+    QString joined;
+    Report(
+        "UTF-8 -> QString, one link at a time", [&] { joined.clear(); },
+        [&] {
+            for (const std::string& link : links) {
+                if (!joined.isEmpty()) joined += u'\n';
+                joined += QString::fromUtf8(link.data(), qsizetype(link.size()));
+            }
+        });
+    Report(
+        "UTF-8 -> QString, joined then converted once", [&] { joined.clear(); },
+        [&] {
+            std::string bytes;
+            for (const std::string& link : links) {
+                if (!bytes.empty()) bytes += '\n';
+                bytes += link;
+            }
+            joined = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        });
+    if (joined != expectedList) std::printf("  (the joined links differ from the list expected!)\n");
+
+    std::printf("\nThe list append, into an empty list of a shown window, until painted:\n");
+    std::unique_ptr<TForm1> window;
+    const auto fresh = [&] {
+        window.reset();
+        window = OpenWindow(QString());
+    };
+    const auto painted = [] { QApplication::processEvents(); };
+    Report("appendPlainText", fresh, [&] {
+        window->Memo1->appendPlainText(joined);
+        painted();
+    });
+    Report("appendPlainText, undo/redo off", fresh, [&] {
+        window->Memo1->setUndoRedoEnabled(false);
+        window->Memo1->appendPlainText(joined);
+        painted();
+    });
+    Report("appendPlainText, updates off around it", fresh, [&] {
+        window->Memo1->setUpdatesEnabled(false);
+        window->Memo1->appendPlainText(joined);
+        window->Memo1->setUpdatesEnabled(true);
+        painted();
+    });
+    Report("setPlainText (list empty)", fresh, [&] {
+        window->Memo1->setPlainText(joined);
+        painted();
+    });
+    Report("QTextCursor::insertText at the end, undo/redo off", fresh, [&] {
+        window->Memo1->setUndoRedoEnabled(false);
+        QTextCursor cursor(window->Memo1->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(joined);
+        painted();
+    });
+    Report("QTextCursor::insertText at the end, undo/redo on", fresh, [&] {
+        QTextCursor cursor(window->Memo1->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(joined);
+        painted();
+    });
+    window.reset();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    VornApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Vorn"));
+
+    const std::string page = vorn::bench::MakeIndexPage({});
+    const std::string reply = ScriptedServer::Reply(200, "OK", page, {{"Content-Type", kContentType}});
+    ScriptedServer server([&reply](ScriptedServer::Connection& connection) { connection.send(reply); });
+    const std::string address = server.url("/pub/audio/");
+
+    std::vector<std::string> links;
+    vorn::ScanPage(vorn::DecodePageText(page, kContentType), address,
+                   [&](std::string link) { links.push_back(std::move(link)); });
+    std::string joined;
+    for (const std::string& link : links) (joined += link) += '\n';
+    joined.pop_back();
+    const QString expectedList = QString::fromUtf8(joined.data(), qsizetype(joined.size()));
+
+    std::printf("Page: %.1f MiB (%zu bytes), %zu lines, %zu links, served from %s\n", double(page.size()) / kMiB,
+                page.size(), std::size_t(std::count(page.begin(), page.end(), '\n')), links.size(), address.c_str());
+    std::printf("Memory at the start: %.1f MiB resident (the page and the server's reply are held twice)\n",
+                double(vorn::bench::ResidentBytes()) / kMiB);
+
+    ReportWholeAnalysis(QString::fromStdString(address), expectedList, page.size());
+    ReportStages(address, page, expectedList);
+
+    std::printf("\nPeak resident over the whole process (ru_maxrss): %.1f MiB\n",
+                double(vorn::bench::LifetimePeakBytes()) / kMiB);
+    return 0;
+}
