@@ -1,5 +1,6 @@
 #include "vorn/link_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vorn/audio_extensions.h"
@@ -11,22 +12,44 @@ constexpr std::string_view kHrefMarker = "href=\"";
 // Without the marker, a link is read from the line's sixth byte on.
 constexpr std::size_t kLinkStartWithoutMarker = 5;
 
+// Hands out the line breaks of a text in order. Each kind of break is searched for once per
+// occurrence, so a text that uses only one kind is not searched again for the other at every line.
+class LineBreakFinder {
+public:
+    LineBreakFinder(const char* begin, const char* end)
+        : end_(end), nextLineFeed_(Find(begin, '\n')), nextReturn_(Find(begin, '\r')) {}
+
+    // The first CR or LF at or after `from`, or the end of the text.
+    const char* Next(const char* from) {
+        if (nextLineFeed_ < from) nextLineFeed_ = Find(from, '\n');
+        if (nextReturn_ < from) nextReturn_ = Find(from, '\r');
+        return std::min(nextLineFeed_, nextReturn_);
+    }
+
+private:
+    const char* Find(const char* from, char c) const {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+        return found != nullptr ? static_cast<const char*>(found) : end_;
+    }
+
+    const char* end_;
+    const char* nextLineFeed_;
+    const char* nextReturn_;
+};
+
 // Calls `lineFound` with every line of `text`; a line ends at CR LF, a lone CR or a lone LF.
 template <typename LineHandler>
 void ForEachLine(std::string_view text, LineHandler&& lineFound) {
-    std::size_t lineStart = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') {
-            ++i;
-            continue;
-        }
-        lineFound(text.substr(lineStart, i - lineStart));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        lineStart = i;
+    const char* lineStart = text.data();
+    const char* const end = lineStart + text.size();
+    LineBreakFinder breaks(lineStart, end);
+    while (lineStart < end) {
+        const char* const lineEnd = breaks.Next(lineStart);
+        lineFound(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)));
+        if (lineEnd == end) break;
+        const bool crLf = *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
+        lineStart = lineEnd + (crLf ? 2 : 1);
     }
-    if (lineStart < text.size()) lineFound(text.substr(lineStart));
 }
 
 // Every table entry begins with ".", so only the places where a "." stands need a look.
