@@ -1,12 +1,16 @@
 #include "vorn/page_client.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "http_exchange.h"
 #include "vorn/charset.h"
 
 namespace vorn {
 namespace {
+
+// Pages can run to tens of megabytes; reading them in large steps keeps the system calls few.
+constexpr std::size_t kPageReadSize = 256 * 1024;
 
 std::string DescribeSize(std::uint64_t bytes) {
     constexpr std::uint64_t kMiB = 1 << 20;
@@ -24,10 +28,12 @@ public:
         }
         text_.append(bytes);
     }
-    void Expect(std::int64_t declared) const {
+    // Makes room for a declared length at once, so that a large page is not copied as it grows.
+    void Expect(std::int64_t declared) {
         if (static_cast<std::uint64_t>(declared) > maxBytes_) {
             TooLarge();
         }
+        text_.reserve(static_cast<std::size_t>(declared));
     }
     std::string& Text() { return text_; }
 
@@ -45,14 +51,14 @@ void ReceiveChunked(detail::HttpExchange& exchange, PageBody& body) {
     std::string data;
     decoder.Decode(exchange.Pending(), data);
     body.Append(data);
-    char block[kReadBlockSize];
+    std::vector<char> block(kPageReadSize);
     while (!decoder.Finished()) {
-        const std::size_t received = exchange.ReadSome(block, sizeof block);
+        const std::size_t received = exchange.ReadSome(block.data(), block.size());
         if (received == 0) {
             throw detail::FetchFailure("The connection closed before the end of the chunked data");
         }
         data.clear();
-        decoder.Decode(std::string_view(block, received), data);
+        decoder.Decode(std::string_view(block.data(), received), data);
         body.Append(data);
     }
 }
@@ -63,12 +69,12 @@ void ReceiveByLength(detail::HttpExchange& exchange, std::int64_t declared, Page
     }
     const std::string_view early = exchange.Pending();
     body.Append(declared >= 0 ? early.substr(0, static_cast<std::size_t>(declared)) : early);
-    char block[kReadBlockSize];
+    std::vector<char> block(kPageReadSize);
     while (declared < 0 || static_cast<std::int64_t>(body.Text().size()) < declared) {
         const std::size_t wanted =
-            declared < 0 ? sizeof block
-                         : std::min<std::size_t>(sizeof block, static_cast<std::size_t>(declared) - body.Text().size());
-        const std::size_t received = exchange.ReadSome(block, wanted);
+            declared < 0 ? block.size()
+                         : std::min(block.size(), static_cast<std::size_t>(declared) - body.Text().size());
+        const std::size_t received = exchange.ReadSome(block.data(), wanted);
         if (received == 0 && declared < 0) {
             return;
         }
@@ -76,7 +82,7 @@ void ReceiveByLength(detail::HttpExchange& exchange, std::int64_t declared, Page
             throw detail::FetchFailure("The connection closed after " + std::to_string(body.Text().size()) +
                                        " of " + std::to_string(declared) + " bytes");
         }
-        body.Append(std::string_view(block, received));
+        body.Append(std::string_view(block.data(), received));
     }
 }
 
