@@ -79,31 +79,34 @@ void TForm1::FetchMediaLinks() {
 
     WaitCursor hourglass;
     const std::string url = vorn::ReplaceAll(ToBytes(answer), "&amp;", "&");
-    // Links are gathered and shown together: nothing is painted while an analysis runs, and
-    // laying out one appended line at a time is slow for large pages.
-    QString found;
-    const auto showFound = [&] {
-        if (!found.isEmpty())
-            Memo1->appendPlainText(found);
-        found.clear();
-    };
+    std::string found;  // the links, each followed by "\n"
+    QString failure;
     try {
         vorn::PageClient IdHTTP;
         const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
-        vorn::ScanPage(Response, url, [&](std::string link) {
-            if (!found.isEmpty())
-                found += u'\n';
-            found += FromBytes(link);
-        });
-        showFound();
+        vorn::ScanPage(Response, url, [&found](std::string link) { found.append(link).push_back('\n'); });
     } catch (const vorn::HttpProtocolError& error) {
-        showFound();
-        dialogs_->MessageDlg(VornCaption, QStringLiteral("HTTP Error: ") + FromBytes(error.what()), QMessageBox::Critical);
+        failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
     } catch (const std::exception& error) {
-        showFound();
-        dialogs_->MessageDlg(VornCaption, QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what()),
-                             QMessageBox::Critical);
+        failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
     }
+    // Links found before a failure stay in the list.
+    AppendToLinkList(std::move(found));
+    if (!failure.isEmpty())
+        dialogs_->MessageDlg(VornCaption, failure, QMessageBox::Critical);
+}
+
+// Nothing is painted while an analysis runs, so its links enter the list in one step: the list
+// takes one large text far faster than many small ones.
+void TForm1::AppendToLinkList(std::string lines) {
+    if (lines.empty())
+        return;
+    lines.pop_back();
+    const QString text = FromBytes(lines);
+    lines = std::string();
+    // The list is read-only; an undo history of its lines would only cost time and memory.
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->appendPlainText(text);
 }
 
 // ---- Download run ----------------------------------------------------------------------

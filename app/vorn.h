@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dialogs.h"
 #include "ui_vorn.h"
@@ -50,6 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // `lines` is UTF-8, every line followed by "\n".
+    void AppendToLinkList(std::string lines);
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);
     QStringList LinkListLines() const;
