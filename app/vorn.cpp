@@ -106,7 +106,13 @@ void TForm1::AppendToLinkList(std::string lines) {
     lines = std::string();
     // The list is read-only; an undo history of its lines would only cost time and memory.
     Memo1->setUndoRedoEnabled(false);
+    // When its scroll bar appears, the list narrows and then lays out every line it holds,
+    // which for a large page takes time and a lot of memory. With the bar shown before the lines
+    // come in, only the lines in view are laid out.
+    const Qt::ScrollBarPolicy scrollBarPolicy = Memo1->verticalScrollBarPolicy();
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->appendPlainText(text);
+    Memo1->setVerticalScrollBarPolicy(scrollBarPolicy);
 }
 
 // ---- Download run ----------------------------------------------------------------------
