@@ -77,31 +77,30 @@ void Analyse(TForm1& window) {
 
 void ReportWholeAnalysis(const QString& address, const QString& expectedList, std::size_t pageBytes) {
     std::printf("\nWhole analysis through the window (click until the list is painted):\n");
-    std::unique_ptr<TForm1> window;
-    std::vector<double> peaks;
-    const bool peakCanReset = vorn::bench::ResetPeakResident();
-    Report(
-        "click btnURL",
-        [&] {
-            window.reset();
-            window = OpenWindow(address);
-            vorn::bench::ReturnFreedMemory();
-            vorn::bench::ResetPeakResident();
-            peaks.push_back(double(vorn::bench::ResidentBytes()));
-        },
-        [&] {
-            Analyse(*window);
-            peaks.back() = double(vorn::bench::PeakResidentBytes()) - peaks.back();
-        });
-    const QString shown = window->Memo1->toPlainText();
-    std::printf("  list: %d lines, %s the links of the scan\n", int(shown.count(u'\n')) + 1,
-                shown == expectedList ? "exactly" : "NOT");
-    if (peakCanReset) {
-        const double peak = *std::max_element(peaks.begin(), peaks.end());
-        std::printf("  peak memory of one analysis (highest of the runs): %.1f MiB above the start = %.2f x the page\n",
-                    peak / kMiB, peak / double(pageBytes));
+    std::vector<double> seconds, peaks, kept;
+    QString shown;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::unique_ptr<TForm1> window = OpenWindow(address);
+        vorn::bench::ReturnFreedMemory();
+        vorn::bench::ResetPeakResident();
+        const double start = double(vorn::bench::ResidentBytes());
+        seconds.push_back(SecondsOf([&] { Analyse(*window); }));
+        peaks.push_back(double(vorn::bench::PeakResidentBytes()) - start);
+        vorn::bench::ReturnFreedMemory();
+        kept.push_back(double(vorn::bench::ResidentBytes()) - start);
+        shown = window->Memo1->toPlainText();
     }
-    window.reset();
+    std::printf("  %-52s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
+    for (double s : seconds) std::printf(" %.1f", s * 1000);
+    std::printf(")\n  list: %d lines, %s the links of the scan\n", int(shown.count(u'\n')) + 1,
+                shown == expectedList ? "exactly" : "NOT");
+    if (vorn::bench::ResetPeakResident()) {
+        const double peak = *std::max_element(peaks.begin(), peaks.end());
+        std::printf("  peak memory of one analysis (highest of the runs): %.1f MiB = %.2f x the page\n", peak / kMiB,
+                    peak / double(pageBytes));
+        std::printf("  memory the filled list keeps afterwards: %.1f MiB = %.2f x the page\n", Median(kept) / kMiB,
+                    Median(kept) / double(pageBytes));
+    }
 }
 
 void ReportStages(const std::string& address, const std::string& page, const QString& expectedList) {
@@ -155,6 +154,13 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
         window->Memo1->appendPlainText(joined);
         painted();
     });
+    Report("appendPlainText, undo/redo off, scroll bar shown first", fresh, [&] {
+        window->Memo1->setUndoRedoEnabled(false);
+        window->Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        window->Memo1->appendPlainText(joined);
+        window->Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        painted();
+    });
     Report("appendPlainText, updates off around it", fresh, [&] {
         window->Memo1->setUpdatesEnabled(false);
         window->Memo1->appendPlainText(joined);
@@ -179,6 +185,12 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
         painted();
     });
     window.reset();
+    // What any list kept in a QTextDocument must pay at least: one block per line.
+    Report("for scale: a bare QTextDocument, no layout, no undo", [&] {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        QTextCursor(&document).insertText(joined);
+    });
 }
 
 }  // namespace
