@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Downloads a 1 GiB file from 127.0.0.1 with Vorn's transfer, curl and wget, once each and then
+# in alternating rounds, and prints the throughputs, the ratios and Vorn's peak memory.
+#
+#   bench/download/run.sh [rounds]     (rounds of the alternating part, 3 by default)
+#
+# The files live in a folder of their own under $TMPDIR (or /tmp), removed at the end.
+set -euo pipefail
+
+ROUNDS=${1:-3}
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${VORN_BENCH_BUILD_DIR:-$ROOT/build/bench}
+BIG_BYTES=$((1024 * 1024 * 1024))
+SMALL_BYTES=$((1024 * 1024))
+MEMORY_GOAL_KIB=4096
+
+# Nothing may leave the machine: no proxy is asked, whatever the environment says.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+
+install_missing_tools() {
+    local missing=()
+    command -v curl >/dev/null || missing+=(curl)
+    command -v wget >/dev/null || missing+=(wget)
+    if ((${#missing[@]} == 0)); then return; fi
+    echo "Installing ${missing[*]} from Debian"
+    local sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null
+}
+
+build() {
+    echo "Building Release in $BUILD"
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=OFF -DVORN_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$BUILD" --target vorn_download_bench vorn_bench_file_server >/dev/null
+}
+
+install_missing_tools
+build
+DRIVER=$BUILD/bench/download/vorn_download_bench
+SERVER=$BUILD/bench/download/vorn_bench_file_server
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorn-download-bench.XXXXXX")
+SERVER_PID=
+cleanup() {
+    if [[ -n $SERVER_PID ]]; then
+        kill "$SERVER_PID" 2>/dev/null || true
+        wait "$SERVER_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+mkdir "$WORK/serve"
+OUT=$WORK/download.bin
+
+echo "Creating the 1 GiB and the 1 MiB file in $WORK"
+head -c "$BIG_BYTES" /dev/zero >"$WORK/serve/big.bin"
+head -c "$SMALL_BYTES" /dev/zero >"$WORK/serve/small.bin"
+
+"$SERVER" "$WORK/serve" >"$WORK/port" &
+SERVER_PID=$!
+for _ in $(seq 50); do [[ -s $WORK/port ]] && break; sleep 0.1; done
+PORT=$(cat "$WORK/port")
+BIG_URL=http://127.0.0.1:$PORT/big.bin
+SMALL_URL=http://127.0.0.1:$PORT/small.bin
+
+now() { date +%s.%N; }
+mb_per_s() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
+
+# Runs one download of the big file with the named tool; prints its wall-clock seconds.
+# Every tool is timed the same way, from start to exit, its own start-up included.
+download() {
+    local tool=$1 start end
+    rm -f "$OUT"
+    start=$(now)
+    case $tool in
+        vorn) "$DRIVER" "$BIG_URL" "$OUT" >"$WORK/vorn.txt" 2>"$WORK/vorn.err" ;;
+        curl) curl -s --noproxy '*' -o "$OUT" "$BIG_URL" ;;
+        wget) wget -q --no-proxy -O "$OUT" "$BIG_URL" ;;
+    esac
+    end=$(now)
+    local size
+    size=$(stat -c %s "$OUT")
+    ((size == BIG_BYTES)) || { echo "$tool wrote $size bytes, not $BIG_BYTES" >&2; exit 1; }
+    rm -f "$OUT"
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+# VmHWM of Vorn's last download, in KiB.
+vorn_peak_kib() { awk '{ for (i = 1; i < NF; ++i) if ($i == "peak_rss_kib") print $(i + 1) }' "$WORK/vorn.txt"; }
+
+BIG_PEAK_KIB=0
+# Runs one download with `tool` and prints it; its seconds are left in LAST_SECONDS.
+run() {
+    local tool=$1
+    LAST_SECONDS=$(download "$tool")
+    printf '  %-5s %7.3f s  %8s MB/s\n' "$tool" "$LAST_SECONDS" "$(mb_per_s "$BIG_BYTES" "$LAST_SECONDS")"
+    if [[ $tool == vorn ]]; then
+        local peak
+        peak=$(vorn_peak_kib)
+        if ((peak > BIG_PEAK_KIB)); then BIG_PEAK_KIB=$peak; fi
+    fi
+}
+
+ratios() {
+    awk -v v="$1" -v c="$2" -v w="$3" 'BEGIN {
+        printf "  Vorn/wget %.2f (goal >= 1.00)   Vorn/curl %.2f (goal >= 0.80)\n", w / v, c / v }'
+}
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo
+echo "Server check (curl into /dev/null):"
+curl -s --noproxy '*' -o /dev/null -w '  %{speed_download} bytes/s\n' "$BIG_URL"
+
+echo
+echo "One run each (1 GiB):"
+declare -A ONCE
+for tool in vorn curl wget; do
+    run "$tool"
+    ONCE[$tool]=$LAST_SECONDS
+done
+ratios "${ONCE[vorn]}" "${ONCE[curl]}" "${ONCE[wget]}"
+
+echo
+echo "Alternating, $ROUNDS rounds (1 GiB):"
+declare -A RUNS=([vorn]="" [curl]="" [wget]="")
+ORDERS=("vorn curl wget" "curl wget vorn" "wget vorn curl")
+for ((round = 0; round < ROUNDS; ++round)); do
+    echo " round $((round + 1)):"
+    for tool in ${ORDERS[round % 3]}; do
+        run "$tool"
+        RUNS[$tool]+="$LAST_SECONDS "
+    done
+done
+echo " median of the rounds:"
+declare -A MEDIAN
+for tool in vorn curl wget; do
+    MEDIAN[$tool]=$(median <<<"${RUNS[$tool]}")
+    printf '  %-5s %7.3f s  %8s MB/s\n' "$tool" "${MEDIAN[$tool]}" "$(mb_per_s "$BIG_BYTES" "${MEDIAN[$tool]}")"
+done
+ratios "${MEDIAN[vorn]}" "${MEDIAN[curl]}" "${MEDIAN[wget]}"
+
+rm -f "$OUT"
+"$DRIVER" "$SMALL_URL" "$OUT" >"$WORK/vorn.txt" 2>"$WORK/vorn.err"
+SMALL_PEAK_KIB=$(vorn_peak_kib)
+rm -f "$OUT"
+echo
+echo "Vorn's peak memory (VmHWM):"
+printf '  1 MiB download  %6d KiB\n  1 GiB download  %6d KiB (highest of its runs)\n' "$SMALL_PEAK_KIB" "$BIG_PEAK_KIB"
+GROWTH=$((BIG_PEAK_KIB - SMALL_PEAK_KIB))
+verdict=$([[ $GROWTH -le $MEMORY_GOAL_KIB ]] && echo "within" || echo "NOT within")
+echo "  growth          $GROWTH KiB ($verdict the goal of $MEMORY_GOAL_KIB KiB)"
