@@ -40,6 +40,7 @@ private:
 // Calls `lineFound` with every line of `text`; a line ends at CR LF, a lone CR or a lone LF.
 template <typename LineHandler>
 void ForEachLine(std::string_view text, LineHandler&& lineFound) {
+    if (text.empty()) return;
     const char* lineStart = text.data();
     const char* const end = lineStart + text.size();
     LineBreakFinder breaks(lineStart, end);
