@@ -19,14 +19,21 @@ namespace {
     throw TransferError("Unable to create file \"" + path + "\": " + std::strerror(error));
 }
 
-// A folder cannot be replaced, and a file we may not write stays as it is.
+// A folder cannot be replaced, and a file we may not write stays as it is. A name that is too
+// long, or a folder that cannot be searched, fails here, before anything is fetched.
 void CheckTarget(const std::string& path) {
     struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) {
+            FailCreation(path, errno);
+        }
+        return;
+    }
+    if (S_ISREG(status.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+        FailCreation(path, errno);
+    }
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         FailCreation(path, EISDIR);
-    }
-    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), W_OK) != 0) {
-        FailCreation(path, errno);
     }
 }
 
@@ -93,7 +100,7 @@ private:
             throw TransferError("Stream write error");
         }
         readCount_ = earlySize;
-        contentLength_ = declared;
+        contentLength_ = declared < 0 ? -1 : declared;  // a negative length declares nothing
 
         char block[kReadBlockSize];
         for (std::int64_t remaining = declared - earlySize; declared < 0 || remaining > 0;) {

@@ -51,6 +51,13 @@ int HexValue(char c) {
     return -1;
 }
 
+// What a message quotes of the server's bytes: a line of up to 100 KiB would bury the message.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kMaxQuotedBytes = 64;
+    if (text.size() <= kMaxQuotedBytes) return std::string(text);
+    return std::string(text.substr(0, kMaxQuotedBytes)) + "...";
+}
+
 std::optional<HeaderField> ParseHeaderField(std::string_view line) {
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) {
@@ -66,11 +73,11 @@ StatusLine ParseStatusLine(std::string_view line) {
     std::string version(TakeWord(rest));
     std::transform(version.begin(), version.end(), version.begin(), ToUpper);
     if (version.rfind("HTTP/", 0) != 0) {
-        throw HttpReplyError("Invalid protocol version in response: \"" + version + "\"");
+        throw HttpReplyError("Invalid protocol version in response: \"" + Excerpt(version) + "\"");
     }
     const std::string_view code = TakeWord(rest);
     if (code.empty() || code.size() > 9 || !std::all_of(code.begin(), code.end(), IsDigit)) {
-        throw HttpReplyError("Invalid response status code: " + std::string(code));
+        throw HttpReplyError("Invalid response status code: " + Excerpt(code));
     }
     int value = 0;
     std::from_chars(code.data(), code.data() + code.size(), value);
@@ -260,10 +267,10 @@ void ChunkedDecoder::EndSizeLine() {
     }
     const std::string_view extension = Trim(line.substr(digits));
     if (digits == 0 || (!extension.empty() && extension.front() != ';')) {
-        throw HttpReplyError("Invalid chunk size: \"" + std::string(line) + "\"");
+        throw HttpReplyError("Invalid chunk size: \"" + Excerpt(line) + "\"");
     }
     if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw HttpReplyError("A chunk size is out of range: \"" + std::string(line) + "\"");
+        throw HttpReplyError("A chunk size is out of range: \"" + Excerpt(line) + "\"");
     }
     sizeLine_.clear();
     remaining_ = size;
