@@ -50,7 +50,7 @@ double Report(const char* what, const std::function<void()>& prepare, const std:
         seconds.push_back(SecondsOf(work));
     }
     const double median = Median(seconds);
-    std::printf("  %-52s %8.1f ms   (runs:", what, median * 1000);
+    std::printf("  %-56s %8.1f ms   (runs:", what, median * 1000);
     for (double s : seconds) std::printf(" %.1f", s * 1000);
     std::printf(")\n");
     return median;
@@ -90,7 +90,7 @@ void ReportWholeAnalysis(const QString& address, const QString& expectedList, st
         kept.push_back(double(vorn::bench::ResidentBytes()) - start);
         shown = window->Memo1->toPlainText();
     }
-    std::printf("  %-52s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
+    std::printf("  %-56s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
     for (double s : seconds) std::printf(" %.1f", s * 1000);
     std::printf(")\n  list: %d lines, %s the links of the scan\n", int(shown.count(u'\n')) + 1,
                 shown == expectedList ? "exactly" : "NOT");
