@@ -25,3 +25,7 @@ echo "== address and undefined-behaviour sanitizers"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+
+echo "== fuzz smoke run: each parser target over its seeds and 10 more seconds"
+bash scripts/ensure-packages.sh clang libclang-rt-14-dev
+bash fuzz/run.sh 10 build/fuzz

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs them all at once, each for the given time, over
+# its seeds in fuzz/corpus and the inputs earlier runs kept in the build folder.
+# Usage: fuzz/run.sh [seconds per target, default 300] [build folder, default build/fuzz]
+# A finding is written to <build folder>/artifacts/; the script then fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-300}
+build=${2:-build/fuzz}
+targets=(link_scan url_decode target_path status_line reply_head chunked)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DVORN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+mkdir -p "$build/artifacts"
+pids=()
+for target in "${targets[@]}"; do
+    mkdir -p "$build/corpus/$target"
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+        "$build/corpus/$target" "fuzz/corpus/$target" >"$build/$target.log" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    log="$build/$target.log"
+    if wait "${pids[$i]}"; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "fuzz_$target: no finding in ${seconds} s, $runs runs, $(ls "$build/corpus/$target" | wc -l) inputs kept"
+    else
+        failed=1
+        echo "fuzz_$target: FINDING, see $log and $build/artifacts/"
+        grep -m 5 -E 'ERROR|check failed|runtime error' "$log" || true
+    fi
+done
+exit "$failed"
