@@ -59,6 +59,9 @@ public:
         } else {
             ReceiveByLength(exchange, head.ContentLength().value_or(-1));
         }
+        if (const int error = file_.Flush(); error != 0) {
+            FailWrite(error);
+        }
     }
 
 private:
@@ -69,9 +72,13 @@ private:
         }
     }
 
+    [[noreturn]] void FailWrite(int error) {
+        throw TransferError("Unable to write file \"" + path_ + "\": " + std::strerror(error));
+    }
+
     void Write(std::string_view bytes) {
         if (const int error = file_.Write(bytes); error != 0) {
-            throw TransferError("Unable to write file \"" + path_ + "\": " + std::strerror(error));
+            FailWrite(error);
         }
     }
 
@@ -96,7 +103,7 @@ private:
         const std::string& early = exchange.Pending();
         const auto earlySize = static_cast<std::int64_t>(early.size());
         const std::size_t keep = declared >= 0 ? static_cast<std::size_t>(std::min(declared, earlySize)) : early.size();
-        if (file_.Write(std::string_view(early).substr(0, keep)) != 0) {
+        if (file_.Write(std::string_view(early).substr(0, keep)) != 0 || file_.Flush() != 0) {
             throw TransferError("Stream write error");
         }
         readCount_ = earlySize;

@@ -40,6 +40,7 @@ PartFile::PartFile(const std::string& target) : target_(target) {
     if (fd_ < 0) {
         throw std::system_error(errno, std::generic_category());
     }
+    buffer_.reserve(kBufferSize);
 }
 
 PartFile::~PartFile() {
@@ -52,6 +53,25 @@ PartFile::~PartFile() {
 }
 
 int PartFile::Write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+        if (const int error = Flush(); error != 0) {
+            return error;
+        }
+        if (bytes.size() >= kBufferSize) {
+            return WriteAll(bytes);
+        }
+    }
+    buffer_.append(bytes);
+    return 0;
+}
+
+int PartFile::Flush() {
+    const int error = WriteAll(buffer_);
+    buffer_.clear();
+    return error;
+}
+
+int PartFile::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
@@ -66,6 +86,9 @@ int PartFile::Write(std::string_view bytes) {
 }
 
 int PartFile::Commit() {
+    if (const int error = Flush(); error != 0) {
+        return error;
+    }
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {

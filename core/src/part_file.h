@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,8 @@ namespace vorn::detail {
 
 // A hidden file created exclusively beside a target ("<folder>/.vorn-XXXXXX.part"). It takes the
 // target's place only through Commit; otherwise it is removed when the object goes.
+// Writes are gathered into large ones: written 4096 bytes at a time, a file costs the system
+// about three times the work of the same file written in large pieces.
 class PartFile {
 public:
     // Throws std::system_error with the errno of the failed creation.
@@ -15,12 +18,20 @@ public:
     PartFile& operator=(const PartFile&) = delete;
     ~PartFile();
 
-    // Writes all of `bytes`; returns 0, or the errno of the write that failed.
+    // Adds `bytes` to the file; returns 0, or the errno of the write that failed. What the
+    // buffer holds reaches the file by Flush, by Commit, or when the buffer is full.
     int Write(std::string_view bytes);
-    // Closes the file and renames it over the target; returns 0 or an errno.
+    // Writes out what the buffer holds; returns 0, or the errno of the write that failed.
+    int Flush();
+    // Flushes, closes the file and renames it over the target; returns 0 or an errno.
     int Commit();
 
 private:
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+
+    int WriteAll(std::string_view bytes);
+
+    std::string buffer_;
     std::string target_;
     std::string path_;
     int fd_ = -1;
