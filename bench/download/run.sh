@@ -2,12 +2,12 @@
 # Downloads a 1 GiB file from 127.0.0.1 with Vorn's transfer, curl and wget, once each and then
 # in alternating rounds, and prints the throughputs, the ratios and Vorn's peak memory.
 #
-#   bench/download/run.sh [rounds]     (rounds of the alternating part, 3 by default)
+#   bench/download/run.sh [rounds]     (rounds of the alternating part, 4 by default)
 #
 # The files live in a folder of their own under $TMPDIR (or /tmp), removed at the end.
 set -euo pipefail
 
-ROUNDS=${1:-3}
+ROUNDS=${1:-4}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${VORN_BENCH_BUILD_DIR:-$ROOT/build/bench}
 BIG_BYTES=$((1024 * 1024 * 1024))
@@ -64,37 +64,42 @@ PORT=$(cat "$WORK/port")
 BIG_URL=http://127.0.0.1:$PORT/big.bin
 SMALL_URL=http://127.0.0.1:$PORT/small.bin
 
-now() { date +%s.%N; }
 mb_per_s() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.1f", b / s / 1e6 }'; }
 
-# Runs one download of the big file with the named tool; prints its wall-clock seconds.
-# Every tool is timed the same way, from start to exit, its own start-up included.
+# Runs one download of the big file with the named tool; prints its wall-clock seconds and its
+# processor seconds (user and system). Every tool is timed the same way, from start to exit,
+# its own start-up included.
 download() {
-    local tool=$1 start end
+    local tool=$1 TIMEFORMAT='%R %U %S' times
     rm -f "$OUT"
-    start=$(now)
-    case $tool in
+    times=$( { time case $tool in
         vorn) "$DRIVER" "$BIG_URL" "$OUT" >"$WORK/vorn.txt" 2>"$WORK/vorn.err" ;;
+        bare) "$DRIVER" --no-events "$BIG_URL" "$OUT" >/dev/null 2>"$WORK/vorn.err" ;;
         curl) curl -s --noproxy '*' -o "$OUT" "$BIG_URL" ;;
         wget) wget -q --no-proxy -O "$OUT" "$BIG_URL" ;;
-    esac
-    end=$(now)
+    esac; } 2>&1)
     local size
-    size=$(stat -c %s "$OUT")
-    ((size == BIG_BYTES)) || { echo "$tool wrote $size bytes, not $BIG_BYTES" >&2; exit 1; }
+    size=$(stat -c %s "$OUT" 2>/dev/null || echo 0)
+    if ((size != BIG_BYTES)); then
+        echo "$tool wrote $size bytes, not $BIG_BYTES" >&2
+        [[ $tool != vorn && $tool != bare ]] || cat "$WORK/vorn.err" >&2
+        exit 1
+    fi
     rm -f "$OUT"
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$times"
 }
 
 # VmHWM of Vorn's last download, in KiB.
 vorn_peak_kib() { awk '{ for (i = 1; i < NF; ++i) if ($i == "peak_rss_kib") print $(i + 1) }' "$WORK/vorn.txt"; }
 
 BIG_PEAK_KIB=0
-# Runs one download with `tool` and prints it; its seconds are left in LAST_SECONDS.
+# Runs one download with `tool` and prints it; its wall-clock seconds are left in LAST_SECONDS.
 run() {
-    local tool=$1
-    LAST_SECONDS=$(download "$tool")
-    printf '  %-5s %7.3f s  %8s MB/s\n' "$tool" "$LAST_SECONDS" "$(mb_per_s "$BIG_BYTES" "$LAST_SECONDS")"
+    local tool=$1 times cpu
+    times=$(download "$tool")
+    read -r LAST_SECONDS cpu <<<"$times"
+    printf '  %-5s %7.3f s  %8s MB/s   (processor %.3f s)\n' "$tool" "$LAST_SECONDS" \
+        "$(mb_per_s "$BIG_BYTES" "$LAST_SECONDS")" "$cpu"
     if [[ $tool == vorn ]]; then
         local peak
         peak=$(vorn_peak_kib)
@@ -124,18 +129,19 @@ ratios "${ONCE[vorn]}" "${ONCE[curl]}" "${ONCE[wget]}"
 
 echo
 echo "Alternating, $ROUNDS rounds (1 GiB):"
-declare -A RUNS=([vorn]="" [curl]="" [wget]="")
-ORDERS=("vorn curl wget" "curl wget vorn" "wget vorn curl")
+# "bare" is Vorn's transfer without the progress handling: what the handling costs.
+declare -A RUNS=([vorn]="" [curl]="" [wget]="" [bare]="")
+ORDERS=("vorn curl wget bare" "curl wget bare vorn" "wget bare vorn curl" "bare vorn curl wget")
 for ((round = 0; round < ROUNDS; ++round)); do
     echo " round $((round + 1)):"
-    for tool in ${ORDERS[round % 3]}; do
+    for tool in ${ORDERS[round % 4]}; do
         run "$tool"
         RUNS[$tool]+="$LAST_SECONDS "
     done
 done
 echo " median of the rounds:"
 declare -A MEDIAN
-for tool in vorn curl wget; do
+for tool in vorn curl wget bare; do
     MEDIAN[$tool]=$(median <<<"${RUNS[$tool]}")
     printf '  %-5s %7.3f s  %8s MB/s\n' "$tool" "${MEDIAN[$tool]}" "$(mb_per_s "$BIG_BYTES" "${MEDIAN[$tool]}")"
 done
