@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
-#include <QTextBlock>
+#include <QShowEvent>
 #include <string>
 
 #include "desktop_centre.h"
@@ -79,54 +79,27 @@ void TForm1::FetchMediaLinks() {
 
     WaitCursor hourglass;
     const std::string url = vorn::ReplaceAll(ToBytes(answer), "&amp;", "&");
-    std::string found;  // the links, each followed by "\n"
+    QStringList found;
     QString failure;
     try {
         vorn::PageClient IdHTTP;
         const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
-        vorn::ScanPage(Response, url, [&found](std::string link) { found.append(link).push_back('\n'); });
+        vorn::ScanPage(Response, url, [&found](std::string link) { found.append(FromBytes(link)); });
     } catch (const vorn::HttpProtocolError& error) {
         failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
     } catch (const std::exception& error) {
         failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
     }
-    // Links found before a failure stay in the list.
-    AppendToLinkList(std::move(found));
+    // Nothing is painted while an analysis runs, so the links enter the list in one step; those
+    // found before a failure stay in it.
+    Memo1->appendLines(found);
     if (!failure.isEmpty())
         dialogs_->MessageDlg(VornCaption, failure, QMessageBox::Critical);
-}
-
-// Nothing is painted while an analysis runs, so its links enter the list in one step: the list
-// takes one large text far faster than many small ones.
-void TForm1::AppendToLinkList(std::string lines) {
-    if (lines.empty())
-        return;
-    lines.pop_back();
-    const QString text = FromBytes(lines);
-    lines = std::string();
-    // The list is read-only; an undo history of its lines would only cost time and memory.
-    Memo1->setUndoRedoEnabled(false);
-    // When its scroll bar appears, the list narrows and then lays out every line it holds,
-    // which for a large page takes time and a lot of memory. With the bar shown before the lines
-    // come in, only the lines in view are laid out.
-    const Qt::ScrollBarPolicy scrollBarPolicy = Memo1->verticalScrollBarPolicy();
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->appendPlainText(text);
-    Memo1->setVerticalScrollBarPolicy(scrollBarPolicy);
 }
 
 // ---- Download run ----------------------------------------------------------------------
 
 void TForm1::btnRipClick() { DownloadFiles(); }
-
-QStringList TForm1::LinkListLines() const {
-    QStringList lines;
-    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 void TForm1::SetCommandsEnabled(bool enabled) {
     btnURL->setEnabled(enabled);
@@ -142,7 +115,7 @@ void TForm1::DownloadFiles() {
 
     SetCommandsEnabled(false);
     const std::string SavePath = ToBytes(*chosen);
-    const QStringList links = LinkListLines();
+    const QStringList links = Memo1->lines();
     const int TotalFiles = int(links.size());
     pbDir->setMaximum(TotalFiles);
     pbDir->setValue(0);

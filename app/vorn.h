@@ -52,10 +52,8 @@ protected:
 
 private:
     // `lines` is UTF-8, every line followed by "\n".
-    void AppendToLinkList(std::string lines);
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);
-    QStringList LinkListLines() const;
 
     std::unique_ptr<Dialogs> dialogs_;
 };

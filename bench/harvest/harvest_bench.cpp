@@ -88,7 +88,7 @@ void ReportWholeAnalysis(const QString& address, const QString& expectedList, st
         peaks.push_back(double(vorn::bench::PeakResidentBytes()) - start);
         vorn::bench::ReturnFreedMemory();
         kept.push_back(double(vorn::bench::ResidentBytes()) - start);
-        shown = window->Memo1->toPlainText();
+        shown = window->Memo1->lines().join(u'\n');
     }
     std::printf("  %-56s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
     for (double s : seconds) std::printf(" %.1f", s * 1000);
@@ -139,53 +139,18 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
     if (joined != expectedList) std::printf("  (the joined links differ from the list expected!)\n");
 
     std::printf("\nThe list append, into an empty list of a shown window, until painted:\n");
+    const QStringList listLines = joined.split(u'\n');
     std::unique_ptr<TForm1> window;
     const auto fresh = [&] {
         window.reset();
         window = OpenWindow(QString());
     };
-    const auto painted = [] { QApplication::processEvents(); };
-    Report("appendPlainText", fresh, [&] {
-        window->Memo1->appendPlainText(joined);
-        painted();
-    });
-    Report("appendPlainText, undo/redo off", fresh, [&] {
-        window->Memo1->setUndoRedoEnabled(false);
-        window->Memo1->appendPlainText(joined);
-        painted();
-    });
-    Report("appendPlainText, undo/redo off, scroll bar shown first", fresh, [&] {
-        window->Memo1->setUndoRedoEnabled(false);
-        window->Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        window->Memo1->appendPlainText(joined);
-        window->Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        painted();
-    });
-    Report("appendPlainText, updates off around it", fresh, [&] {
-        window->Memo1->setUpdatesEnabled(false);
-        window->Memo1->appendPlainText(joined);
-        window->Memo1->setUpdatesEnabled(true);
-        painted();
-    });
-    Report("setPlainText (list empty)", fresh, [&] {
-        window->Memo1->setPlainText(joined);
-        painted();
-    });
-    Report("QTextCursor::insertText at the end, undo/redo off", fresh, [&] {
-        window->Memo1->setUndoRedoEnabled(false);
-        QTextCursor cursor(window->Memo1->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(joined);
-        painted();
-    });
-    Report("QTextCursor::insertText at the end, undo/redo on", fresh, [&] {
-        QTextCursor cursor(window->Memo1->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(joined);
-        painted();
+    Report("LinkList::appendLines", fresh, [&] {
+        window->Memo1->appendLines(listLines);
+        QApplication::processEvents();
     });
     window.reset();
-    // What any list kept in a QTextDocument must pay at least: one block per line.
+    // What a list kept in a text document would pay at least: one text block per line.
     Report("for scale: a bare QTextDocument, no layout, no undo", [&] {
         QTextDocument document;
         document.setUndoRedoEnabled(false);

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(CommandsWindowTest, ClearListEmptiesTheListOnly) {
-    window->Memo1->appendPlainText("http://a.test/1.mp3\nhttp://a.test/2.mp3");
+    window->Memo1->appendLines({"http://a.test/1.mp3", "http://a.test/2.mp3"});
     window->pbTrack->setValue(40);
     window->pbDir->setValue(60);
     window->trkLabel->setText("Current Track: /x/1.mp3");
@@ -34,14 +34,14 @@ TEST_F(CommandsWindowTest, ClearListEmptiesTheListOnly) {
     window->btnClear->click();
     window->btnClear->click();  // on an empty list too
 
-    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(window->Memo1->count(), 0);
     EXPECT_EQ(window->pbTrack->value(), 40);
     EXPECT_EQ(window->pbDir->value(), 60);
     EXPECT_EQ(window->trkLabel->text(), "Current Track: /x/1.mp3");
 }
 
 TEST_F(CommandsWindowTest, QuitEndsTheEventLoopWithoutAQuestion) {
-    window->Memo1->appendPlainText("http://a.test/unsaved.mp3");
+    window->Memo1->appendLines({"http://a.test/unsaved.mp3"});
     bool stillRunning = false;
     QTimer::singleShot(0, window.get(), [&] { window->btnQuit->click(); });
     QTimer::singleShot(5000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });

@@ -59,7 +59,7 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     const QString base = QString::fromStdString(server.url("/"));
     QString secure = base;
     secure.replace("http://", "https://");
-    window->Memo1->appendPlainText(base + "a.mp3\n" + secure + "missing.mp3\n" + base + "dir/b%20c.ogg?x=1");
+    window->Memo1->appendLines({base + "a.mp3", secure + "missing.mp3", base + "dir/b%20c.ogg?x=1"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     std::vector<WindowState> atMessage;
     dialogs->onMessage = [&](const FakeDialogs::Message&) { atMessage.push_back(State()); };
@@ -92,7 +92,7 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
 TEST_F(DownloadWindowTest, UnsafeOrUndecodableNamesAreReportedAndTheRunGoesOn) {
     ScriptedServer server(ServeFiles);
     const QString base = QString::fromStdString(server.url("/"));
-    window->Memo1->appendPlainText(base + "..%2F..%2Fescape.mp3\n" + base + "100%zz.mp3\n" + base + "ok.mp3");
+    window->Memo1->appendLines({base + "..%2F..%2Fescape.mp3", base + "100%zz.mp3", base + "ok.mp3"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
 
     window->btnRip->click();
@@ -109,7 +109,7 @@ TEST_F(DownloadWindowTest, FolderNamedWithAPercentSignIsUsedAsChosen) {
     ScriptedServer server(ServeFiles);
     const auto hits = folder.path() / "100% Hits %41";
     std::filesystem::create_directory(hits);
-    window->Memo1->appendPlainText(QString::fromStdString(server.url("/a&b.mp3")));
+    window->Memo1->appendLines({QString::fromStdString(server.url("/a&b.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(hits.string())};
 
     window->btnRip->click();
@@ -135,7 +135,7 @@ TEST_F(DownloadWindowTest, EmptyListCompletesAtOnce) {
 }
 
 TEST_F(DownloadWindowTest, CancelledFolderDialogChangesNothing) {
-    window->Memo1->appendPlainText("http://127.0.0.1:1/a.mp3");
+    window->Memo1->appendLines({"http://127.0.0.1:1/a.mp3"});
     window->pbDir->setMaximum(7);
 
     window->btnRip->click();
@@ -153,7 +153,7 @@ TEST_F(DownloadWindowTest, FileBarFollowsTheDeclaredLength) {
         connection.pause(std::chrono::milliseconds(50));
         connection.send(body);
     });
-    window->Memo1->appendPlainText(QString::fromStdString(server.url("/long.mp3")));
+    window->Memo1->appendLines({QString::fromStdString(server.url("/long.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     dialogs->onMessage = [&](const FakeDialogs::Message&) { EXPECT_EQ(State().trackValue, 100); };
 

@@ -63,7 +63,7 @@ TEST_F(HarvestWindowTest, SecondAnalysisAppendsAfterTheFirst) {
 
 TEST_F(HarvestWindowTest, CancelOrEmptyAnswerDoesNothing) {
     ScriptedServer server(ServePage("<a href=\"a.mp3\">\n"));
-    window->Memo1->appendPlainText("kept");
+    window->Memo1->appendLines({"kept"});
     dialogs->inputAnswers = {QString()};
 
     window->btnURL->click();  // empty answer
@@ -79,7 +79,7 @@ TEST_F(HarvestWindowTest, HttpErrorStatusIsReportedWithTheStatusLineAsSent) {
     ScriptedServer server([](ScriptedServer::Connection& connection) {
         connection.send("HTTP/1.1 301 Moved for good\r\nLocation: http://elsewhere.test/\r\nContent-Length: 0\r\n\r\n");
     });
-    window->Memo1->appendPlainText("earlier");
+    window->Memo1->appendLines({"earlier"});
     dialogs->inputAnswers = {QString::fromStdString(server.url("/"))};
 
     window->btnURL->click();

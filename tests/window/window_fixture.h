@@ -30,8 +30,7 @@ protected:
     void TearDown() override { window.reset(); }
 
     QStringList ListLines() const {
-        const QString text = window->Memo1->toPlainText();
-        return text.isEmpty() ? QStringList() : text.split(u'\n');
+        return window->Memo1->lines();
     }
 
     std::unique_ptr<TForm1> window;

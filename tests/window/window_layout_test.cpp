@@ -19,7 +19,7 @@ struct ControlCase {
 const ControlCase kControls[] = {
     {"Image1", "PictureBox", {0, 0, 930, 550}, nullptr},
     {"btnURL", "QPushButton", {416, 128, 110, 31}, "Analyse URL"},
-    {"Memo1", "QPlainTextEdit", {29, 304, 872, 211}, nullptr},
+    {"Memo1", "LinkList", {29, 304, 872, 211}, nullptr},
     {"btnRip", "QPushButton", {666, 128, 110, 31}, "Rip !"},
     {"btnClear", "QPushButton", {541, 128, 110, 31}, "Clear List"},
     {"pbTrack", "ProgressBar", {29, 192, 872, 25}, nullptr},
@@ -89,9 +89,8 @@ TEST_F(WindowTest, LabelsTakeTheWidthOfTheirTextAndShowPlainText) {
 }
 
 TEST_F(WindowTest, ListAndBarsStartEmpty) {
-    EXPECT_TRUE(window->Memo1->isReadOnly());
-    EXPECT_EQ(window->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(window->Memo1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(window->Memo1->count(), 0);
     for (QProgressBar* bar : {static_cast<QProgressBar*>(window->pbTrack), static_cast<QProgressBar*>(window->pbDir)}) {
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
