@@ -95,7 +95,14 @@ std::optional<std::string_view> ReplyHead::Find(std::string_view name) const {
 
 bool ReplyHead::IsChunked() const {
     const auto encoding = Find("Transfer-Encoding");
-    return encoding && EqualsIgnoringCase(*encoding, "chunked");
+    if (!encoding || EqualsIgnoringCase(*encoding, "identity")) {
+        return false;
+    }
+    if (EqualsIgnoringCase(*encoding, "chunked")) {
+        return true;
+    }
+    // A body in any other coding would be kept still coded and look complete.
+    throw HttpReplyError("Unsupported transfer coding: \"" + Excerpt(*encoding) + "\"");
 }
 
 std::optional<std::int64_t> ReplyHead::ContentLength() const {

@@ -121,8 +121,18 @@ TEST(ReplyHead, ContentLengthIsTheFirstValidNumber) {
 TEST(ReplyHead, ChunkedOnlyWhenTheFirstTransferEncodingSaysSo) {
     EXPECT_TRUE(HeadWithFields("Transfer-Encoding: Chunked\r\n").IsChunked());
     EXPECT_TRUE(HeadWithFields("transfer-encoding:chunked \r\nContent-Length: 3\r\n").IsChunked());
-    EXPECT_FALSE(HeadWithFields("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n").IsChunked());
+    EXPECT_FALSE(HeadWithFields("Transfer-Encoding: identity\r\n").IsChunked());
     EXPECT_FALSE(HeadWithFields("").IsChunked());
+}
+
+TEST(ReplyHead, OtherTransferCodingsAreRefusedRatherThanSavedStillCoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", "Unsupported transfer coding: \"gzip\""},
+        {"Transfer-Encoding: gzip, chunked\r\n", "Unsupported transfer coding: \"gzip, chunked\""},
+    };
+    for (const auto& [fields, message] : cases) {
+        EXPECT_EQ(ErrorOf([&] { HeadWithFields(fields).IsChunked(); }), message);
+    }
 }
 
 TEST(ReadReplyHead, CapsHeaderLinesAndTheWholeSection) {

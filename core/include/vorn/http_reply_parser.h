@@ -43,7 +43,8 @@ struct ReplyHead {
 
     // The value of the first field of that name, compared without regard to case.
     std::optional<std::string_view> Find(std::string_view name) const;
-    // The first Transfer-Encoding field says "chunked".
+    // The first Transfer-Encoding field says "chunked". Throws HttpReplyError for a coding other
+    // than "chunked" or "identity", which this client cannot undo.
     bool IsChunked() const;
     // The first Content-Length whose value reads as a signed 64-bit decimal number; none when no
     // field does. Throws HttpReplyError when two such fields disagree.
