@@ -46,7 +46,13 @@ bool SameHead(const vorn::ReplyHead& a, const vorn::ReplyHead& b) {
 
 // The framing both clients read from a head: chunked, or a declared length that may be refused.
 void ReadFraming(const vorn::ReplyHead& head, std::string_view body) {
-    if (head.IsChunked()) {
+    bool chunked = false;
+    try {
+        chunked = head.IsChunked();
+    } catch (const vorn::HttpReplyError&) {
+        return;  // a transfer coding the clients refuse
+    }
+    if (chunked) {
         vorn::ChunkedDecoder decoder;
         std::string data;
         try {
