@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vorn and runs every test: the normal build, then the same suite under the address
-# and undefined-behaviour sanitizers.
+# Builds Vorn and runs every test: the normal build, the same suite under the address and
+# undefined-behaviour sanitizers, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +15,14 @@ run_suite() {
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+}
+
+# Adds up the closing lines of the suites run so far: "100% tests passed, 0 tests failed out of N".
+count_tests() {
+    cat build/test/ctest.log build/sanitize/ctest.log |
+        sed -n 's/.*tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\).*/\1 \2/p' |
+        awk '{ failed += $1; total += $2 } END { printf "tests: %d passed, %d failed\n", total - failed, failed }'
 }
 
 echo "== normal build"
@@ -29,3 +36,5 @@ run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
 echo "== fuzz smoke run: each parser target over its seeds and 10 more seconds"
 bash scripts/ensure-packages.sh clang libclang-rt-14-dev
 bash fuzz/run.sh 10 build/fuzz
+
+count_tests
