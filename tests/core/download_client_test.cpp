@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "file_size_limit.h"
 #include "scripted_server.h"
 #include "temp_dir.h"
 #include "unreachable_ports.h"
@@ -285,31 +283,10 @@ TEST_F(DownloadTest, RefusesATargetItCannotCreateBeforeConnecting) {
 // Runs a download in a child process whose files may not grow beyond `maxFileBytes`;
 // returns the failure's message, or "" on success.
 std::string DownloadWithFileSizeLimit(const std::string& link, const std::string& path, rlim_t maxFileBytes) {
-    int channel[2];
-    if (::pipe(channel) != 0) return "(no pipe)";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{maxFileBytes, maxFileBytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string message;
-        try {
-            DownloadClient(kQuickLimits).Get(link, path);
-        } catch (const std::exception& error) {
-            message = error.what();
-        }
-        [[maybe_unused]] const auto written = ::write(channel[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string message;
-    char block[256];
-    for (ssize_t n; (n = ::read(channel[0], block, sizeof block)) > 0;) message.append(block, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return message;
+    return vorn::test::RunWithFileSizeLimit(maxFileBytes, [&] {
+        DownloadClient(kQuickLimits).Get(link, path);
+        return std::string();
+    });
 }
 
 TEST_F(DownloadTest, AWriteThatFailsIsAFailure) {
