@@ -51,6 +51,15 @@ TEST_F(CommandsWindowTest, QuitEndsTheEventLoopWithoutAQuestion) {
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+TEST_F(CommandsWindowTest, ClosingTheWindowEndsTheEventLoopToo) {
+    bool stillRunning = false;
+    QTimer::singleShot(0, window.get(), [&] { window->close(); });
+    QTimer::singleShot(5000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stillRunning);
+}
+
 TEST_F(CommandsWindowTest, LinkLabelOpensTheMakersPageEveryTime) {
     const QPoint inside = window->Label3->rect().center();
     for (int click = 0; click < 2; ++click) {
