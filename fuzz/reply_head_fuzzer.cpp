@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_pieces.h"
+#include "split_byte_source.h"
 #include "fuzz_check.h"
 #include "vorn/http_reply_parser.h"
 
@@ -18,7 +18,7 @@ struct Reply {
 
 // Reads a reply head as both clients do, interim answers included, and what follows it.
 Reply ReadReply(std::string_view stream, std::size_t pieceSize, const vorn::HeaderLimits& limits) {
-    PieceSource source(stream, pieceSize);
+    SplitByteSource source(stream, pieceSize);
     std::string pending;
     Reply reply;
     try {

@@ -8,9 +8,9 @@
 #include "vorn/http_reply_parser.h"
 
 // A byte string handed out in pieces of at most `pieceSize` bytes, as a slow server would send it.
-class PieceSource : public vorn::ByteSource {
+class SplitByteSource : public vorn::ByteSource {
 public:
-    PieceSource(std::string_view bytes, std::size_t pieceSize) : rest_(bytes), pieceSize_(pieceSize) {}
+    SplitByteSource(std::string_view bytes, std::size_t pieceSize) : rest_(bytes), pieceSize_(pieceSize) {}
 
     std::size_t ReadSome(char* buffer, std::size_t capacity) override {
         const std::size_t size = std::min({capacity, pieceSize_, rest_.size()});
