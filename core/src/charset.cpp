@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "ascii.h"
 #include "charset_declaration.h"
 #include "iconv_decoder.h"
 #include "utf8.h"
@@ -30,10 +31,7 @@ bool IsLabelChar(char c) {
 
 // The iconv name for a declared label, or nothing for a label that cannot name a character set.
 std::optional<std::string> IconvNameOf(std::string_view label, bool declaredInBody) {
-    std::string name(label);
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    const std::string name = detail::AsciiLowered(label);
     if (name.empty() || name.size() > 40 || !std::all_of(name.begin(), name.end(), IsLabelChar)) {
         return std::nullopt;
     }

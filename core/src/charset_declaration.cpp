@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "ascii.h"
+
 namespace vorn {
 namespace {
+
+using detail::AsciiLower;
 
 // Declarations this far into a page are still found; a page that puts its first one later
 // is read as if it declared none.
 constexpr std::size_t kDeclarationSearchBytes = 8 * 1024;
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 

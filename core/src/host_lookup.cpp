@@ -4,16 +4,15 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "ascii.h"
 
 namespace vorn::detail {
 namespace {
 
-bool IsReservedInvalidName(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+bool IsReservedInvalidName(std::string_view name) {
+    std::string host = AsciiLowered(name);
     while (!host.empty() && host.back() == '.') host.pop_back();
     constexpr std::string_view kSuffix = ".invalid";
     return host == "invalid" || (host.size() > kSuffix.size() && host.ends_with(kSuffix));

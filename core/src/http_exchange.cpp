@@ -1,8 +1,8 @@
 #include "http_exchange.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "ascii.h"
 #include "host_lookup.h"
 #include "http_request.h"
 
@@ -11,20 +11,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
 void CheckScheme(std::string_view link) {
     const std::string_view scheme = LinkScheme(link);
-    const std::string lowered = Lowered(scheme);
-    if (lowered == "https") {
+    if (EqualsIgnoringAsciiCase(scheme, "https")) {
         throw FetchFailure("Secure connections (https) are not supported; only http links can be fetched");
     }
-    if (lowered != "http") {
+    if (!EqualsIgnoringAsciiCase(scheme, "http")) {
         throw FetchFailure("Invalid protocol : \"" + std::string(scheme) + "\"");
     }
 }

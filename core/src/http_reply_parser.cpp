@@ -4,15 +4,13 @@
 #include <charconv>
 #include <limits>
 
+#include "ascii.h"
+
 namespace vorn {
 namespace {
 
-char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToUpper(x) == ToUpper(y); });
-}
+using detail::EqualsIgnoringAsciiCase;
+using detail::HexDigitValue;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -44,13 +42,6 @@ std::optional<std::int64_t> ParseInt64(std::string_view text) {
     return value;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // What a message quotes of the server's bytes: a line of up to 100 KiB would bury the message.
 std::string Excerpt(std::string_view text) {
     constexpr std::size_t kMaxQuotedBytes = 64;
@@ -71,7 +62,7 @@ std::optional<HeaderField> ParseHeaderField(std::string_view line) {
 StatusLine ParseStatusLine(std::string_view line) {
     std::string_view rest = line;
     std::string version(TakeWord(rest));
-    std::transform(version.begin(), version.end(), version.begin(), ToUpper);
+    std::transform(version.begin(), version.end(), version.begin(), detail::AsciiUpper);
     if (version.rfind("HTTP/", 0) != 0) {
         throw HttpReplyError("Invalid protocol version in response: \"" + Excerpt(version) + "\"");
     }
@@ -86,7 +77,7 @@ StatusLine ParseStatusLine(std::string_view line) {
 
 std::optional<std::string_view> ReplyHead::Find(std::string_view name) const {
     for (const auto& field : fields) {
-        if (EqualsIgnoringCase(field.name, name)) {
+        if (EqualsIgnoringAsciiCase(field.name, name)) {
             return field.value;
         }
     }
@@ -95,10 +86,10 @@ std::optional<std::string_view> ReplyHead::Find(std::string_view name) const {
 
 bool ReplyHead::IsChunked() const {
     const auto encoding = Find("Transfer-Encoding");
-    if (!encoding || EqualsIgnoringCase(*encoding, "identity")) {
+    if (!encoding || EqualsIgnoringAsciiCase(*encoding, "identity")) {
         return false;
     }
-    if (EqualsIgnoringCase(*encoding, "chunked")) {
+    if (EqualsIgnoringAsciiCase(*encoding, "chunked")) {
         return true;
     }
     // A body in any other coding would be kept still coded and look complete.
@@ -108,7 +99,7 @@ bool ReplyHead::IsChunked() const {
 std::optional<std::int64_t> ReplyHead::ContentLength() const {
     std::optional<std::int64_t> length;
     for (const auto& field : fields) {
-        if (!EqualsIgnoringCase(field.name, "Content-Length")) {
+        if (!EqualsIgnoringAsciiCase(field.name, "Content-Length")) {
             continue;
         }
         const auto value = ParseInt64(field.value);
@@ -265,11 +256,11 @@ void ChunkedDecoder::EndSizeLine() {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t digits = 0;
     std::uint64_t size = 0;
-    while (digits < line.size() && HexValue(line[digits]) >= 0) {
+    while (digits < line.size() && HexDigitValue(line[digits]) >= 0) {
         if (digits == kMaxSizeDigits) {
             throw HttpReplyError("A chunk size has more than " + std::to_string(kMaxSizeDigits) + " hex digits");
         }
-        size = size * 16 + static_cast<std::uint64_t>(HexValue(line[digits]));
+        size = size * 16 + static_cast<std::uint64_t>(HexDigitValue(line[digits]));
         ++digits;
     }
     const std::string_view extension = Trim(line.substr(digits));

@@ -1,26 +1,16 @@
 #include "vorn/target_path.h"
 
+#include "ascii.h"
 #include "vorn/url_decode.h"
 
 namespace vorn {
 namespace {
 
-// Shows a decoded name in a message: a zero byte, which would cut the text short, reads "\0".
-std::string Visible(std::string_view name) {
-    std::string shown;
-    shown.reserve(name.size());
-    for (char c : name) {
-        if (c == '\0') shown += "\\0";
-        else shown += c;
-    }
-    return shown;
-}
-
 void RefuseUnsafe(std::string_view name) {
     if (name.empty()) throw UnsafeFileNameError("The link names no file");
     const bool unsafe = name == "." || name == ".." ||
                         name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
-    if (unsafe) throw UnsafeFileNameError("Unsafe file name \"" + Visible(name) + "\"");
+    if (unsafe) throw UnsafeFileNameError("Unsafe file name \"" + detail::ShownInMessage(name) + "\"");
 }
 
 }  // namespace

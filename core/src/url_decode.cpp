@@ -1,35 +1,26 @@
 #include "vorn/url_decode.h"
 
-#include <optional>
+#include "ascii.h"
 
 namespace vorn {
 namespace {
 
-std::optional<int> HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
-
-// A zero byte would cut the message short wherever it is shown as C text, so it reads "\0".
-std::string Printable(char c) {
-    return c == '\0' ? std::string("\\0") : std::string(1, c);
-}
+using detail::HexDigitValue;
 
 [[noreturn]] void ThrowInvalidEscape(char first, char second) {
-    throw ConvertError("\"$" + Printable(first) + Printable(second) + "\" is an invalid integer");
+    const char digits[] = {first, second};
+    throw ConvertError("\"$" + detail::ShownInMessage(std::string_view(digits, 2)) + "\" is an invalid integer");
 }
 
 // The byte that the two bytes after a "%" spell. A zero byte in second place ends the
 // number early, so the first digit alone gives the value.
 char DecodeEscape(char first, char second) {
-    const auto high = HexDigitValue(first);
-    if (!high) ThrowInvalidEscape(first, second);
-    if (second == '\0') return static_cast<char>(*high);
-    const auto low = HexDigitValue(second);
-    if (!low) ThrowInvalidEscape(first, second);
-    return static_cast<char>(*high * 16 + *low);
+    const int high = HexDigitValue(first);
+    if (high < 0) ThrowInvalidEscape(first, second);
+    if (second == '\0') return static_cast<char>(high);
+    const int low = HexDigitValue(second);
+    if (low < 0) ThrowInvalidEscape(first, second);
+    return static_cast<char>(high * 16 + low);
 }
 
 }  // namespace
