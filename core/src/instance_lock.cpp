@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "vorn/private_folder.h"
+#include "vorn/unique_fd.h"
 
 // Every holder keeps a shared flock on "<name>.lock" for as long as it lives, so the lock
 // exists while any holder does and vanishes with the last one, also when it crashes. Whether
@@ -25,23 +26,6 @@ namespace {
 constexpr auto kGateWait = std::chrono::seconds(5);
 constexpr auto kGateRetryPause = std::chrono::milliseconds(2);
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    bool valid() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 int Flock(int fd, int operation) {
     int result;
     do {
@@ -54,11 +38,11 @@ int Flock(int fd, int operation) {
 int OpenRuntimeFolder() {
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     if (runtimeDir != nullptr && runtimeDir[0] == '/') {
-        FileDescriptor folder(open(runtimeDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd folder(open(runtimeDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat status {};
-        if (folder.valid() && fstat(folder.get(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        if (folder.Valid() && fstat(folder.Get(), &status) == 0 && S_ISDIR(status.st_mode) &&
             status.st_uid == geteuid()) {
-            return folder.release();
+            return folder.Release();
         }
     }
     return OpenPrivateFolder("/tmp/vorn-" + std::to_string(geteuid()));
@@ -86,23 +70,23 @@ bool IsUsableName(const std::string& name) {
 
 InstanceLock::Opened InstanceLock::CreateOrOpen(const std::string& name) {
     if (!IsUsableName(name)) return {};
-    const FileDescriptor folder(OpenRuntimeFolder());
-    if (!folder.valid()) return {};
-    const FileDescriptor gate(OpenLockFile(folder.get(), name + ".gate"));
-    FileDescriptor lock(OpenLockFile(folder.get(), name + ".lock"));
-    if (!gate.valid() || !lock.valid() || !TakeGate(gate.get())) return {};
+    const UniqueFd folder(OpenRuntimeFolder());
+    if (!folder.Valid()) return {};
+    const UniqueFd gate(OpenLockFile(folder.Get(), name + ".gate"));
+    UniqueFd lock(OpenLockFile(folder.Get(), name + ".lock"));
+    if (!gate.Valid() || !lock.Valid() || !TakeGate(gate.Get())) return {};
 
     bool existed = false;
-    if (Flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (Flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) return {};
         existed = true;
     }
-    if (Flock(lock.get(), LOCK_SH | LOCK_NB) != 0) return {};
-    return {std::unique_ptr<InstanceLock>(new InstanceLock(lock.release())), existed};
+    if (Flock(lock.Get(), LOCK_SH | LOCK_NB) != 0) return {};
+    return {std::unique_ptr<InstanceLock>(new InstanceLock(std::move(lock))), existed};
 }
 
-InstanceLock::InstanceLock(int fd) : fd_(fd) {}
+InstanceLock::InstanceLock(UniqueFd fd) : fd_(std::move(fd)) {}
 
-InstanceLock::~InstanceLock() { close(fd_); }
+InstanceLock::~InstanceLock() = default;
 
 }  // namespace vorn

@@ -30,23 +30,21 @@ std::string RandomPartName() {
 
 PartFile::PartFile(const std::string& target) : target_(target) {
     const std::string folder = FolderOf(target);
-    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < kNameAttempts && !fd_.Valid(); ++attempt) {
         path_ = folder + RandomPartName();
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0 && errno != EEXIST) {
+        fd_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (!fd_.Valid() && errno != EEXIST) {
             break;
         }
     }
-    if (fd_ < 0) {
+    if (!fd_.Valid()) {
         throw std::system_error(errno, std::generic_category());
     }
     buffer_.reserve(kBufferSize);
 }
 
 PartFile::~PartFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    fd_.Reset();
     if (!committed_) {
         ::unlink(path_.c_str());
     }
@@ -73,7 +71,7 @@ int PartFile::Flush() {
 
 int PartFile::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -89,9 +87,7 @@ int PartFile::Commit() {
     if (const int error = Flush(); error != 0) {
         return error;
     }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
+    if (fd_.Reset() != 0) {
         return errno;
     }
     if (::rename(path_.c_str(), target_.c_str()) != 0) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "vorn/unique_fd.h"
+
 namespace vorn::detail {
 
 // A hidden file created exclusively beside a target ("<folder>/.vorn-XXXXXX.part"). It takes the
@@ -34,7 +36,7 @@ private:
     std::string buffer_;
     std::string target_;
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool committed_ = false;
 };
 

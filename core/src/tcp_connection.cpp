@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace vorn::detail {
 namespace {
@@ -45,11 +46,11 @@ SocketError::SocketError(Kind kind, int error)
     : std::runtime_error(Describe(kind, error)), kind_(kind), error_(error) {}
 
 TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, Timeout timeout) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.Valid()) {
         throw SocketError(SocketError::Kind::ConnectFailed, errno);
     }
-    TcpConnection connection(fd);
+    const int fd = socket.Get();
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_addr = address;
@@ -67,24 +68,16 @@ TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, Timeout t
             throw SocketError(SocketError::Kind::ConnectFailed, error != 0 ? error : errno);
         }
     }
-    return connection;
-}
-
-TcpConnection::TcpConnection(TcpConnection&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-TcpConnection::~TcpConnection() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    return TcpConnection(std::move(socket));
 }
 
 void TcpConnection::SendAll(std::string_view bytes, Timeout timeout) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
         } else if (sent < 0 && errno == EAGAIN) {
-            if (!WaitFor(fd_, POLLOUT, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
+            if (!WaitFor(fd_.Get(), POLLOUT, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
         } else if (sent < 0 && errno != EINTR) {
             throw SocketError(SocketError::Kind::WriteFailed, errno);
         }
@@ -93,12 +86,12 @@ void TcpConnection::SendAll(std::string_view bytes, Timeout timeout) {
 
 std::size_t TcpConnection::ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout) {
     for (;;) {
-        const ssize_t received = ::recv(fd_, buffer, capacity, 0);
+        const ssize_t received = ::recv(fd_.Get(), buffer, capacity, 0);
         if (received >= 0) {
             return static_cast<std::size_t>(received);
         }
         if (errno == EAGAIN) {
-            if (!WaitFor(fd_, POLLIN, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
+            if (!WaitFor(fd_.Get(), POLLIN, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
         } else if (errno != EINTR) {
             throw SocketError(SocketError::Kind::ReadFailed, errno);
         }

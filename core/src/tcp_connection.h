@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "vorn/unique_fd.h"
+
 namespace vorn::detail {
 
 class SocketError : public std::runtime_error {
@@ -30,20 +32,14 @@ public:
 
     static TcpConnection Open(in_addr address, std::uint16_t port, Timeout timeout);
 
-    TcpConnection(TcpConnection&& other) noexcept;
-    TcpConnection& operator=(TcpConnection&&) = delete;
-    TcpConnection(const TcpConnection&) = delete;
-    TcpConnection& operator=(const TcpConnection&) = delete;
-    ~TcpConnection();
-
     void SendAll(std::string_view bytes, Timeout timeout);
     // Waits at most `timeout` for data; returns 0 once the peer has closed the connection.
     std::size_t ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout);
 
 private:
-    explicit TcpConnection(int fd) : fd_(fd) {}
+    explicit TcpConnection(UniqueFd fd) : fd_(std::move(fd)) {}
 
-    int fd_;
+    UniqueFd fd_;
 };
 
 }  // namespace vorn::detail

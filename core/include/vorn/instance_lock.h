@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "vorn/unique_fd.h"
+
 namespace vorn {
 
 // A per-user named lock that lives while at least one process holds it, also across a crash
@@ -23,8 +25,8 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
 private:
-    explicit InstanceLock(int fd);
-    int fd_;
+    explicit InstanceLock(UniqueFd fd);
+    UniqueFd fd_;
 };
 
 }  // namespace vorn
