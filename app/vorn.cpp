@@ -85,7 +85,7 @@ void TForm1::FetchMediaLinks() {
         vorn::PageClient IdHTTP;
         const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
         vorn::ScanPage(Response, url, [&found](std::string link) { found.append(FromBytes(link)); });
-    } catch (const vorn::HttpProtocolError& error) {
+    } catch (const vorn::HttpStatusError& error) {
         failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
     } catch (const std::exception& error) {
         failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
@@ -123,6 +123,8 @@ void TForm1::DownloadFiles() {
     {
         vorn::DownloadClient HttpClient;
         HttpClient.OnDataReceived = [this](std::int64_t length, std::int64_t count) { OnDataReceived(length, count); };
+        // A server that stalls must not freeze the window until the idle limit.
+        HttpClient.OnWaiting = [] { QCoreApplication::processEvents(); };
         for (int k = 0; k < TotalFiles; ++k) {
             const std::string FileURL = vorn::ReplaceAll(ToBytes(links[k]), "https://", "http://");
             try {

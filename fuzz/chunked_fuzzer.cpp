@@ -30,7 +30,7 @@ Decoded DecodeInPieces(std::string_view body, std::size_t pieceSize) {
             FUZZ_CHECK(used == piece.size() || decoder.Finished());
             result.used += used;
         }
-    } catch (const vorn::HttpReplyError& error) {
+    } catch (const vorn::FetchError& error) {
         result.error = error.what();
         result.used = 0;
     }

@@ -25,7 +25,7 @@ Reply ReadReply(std::string_view stream, std::size_t pieceSize, const vorn::Head
         do {
             reply.head = vorn::ReadReplyHead(source, pending, limits);
         } while (reply.head->status.code >= 100 && reply.head->status.code <= 199 && reply.head->status.code != 101);
-    } catch (const vorn::HttpReplyError& error) {
+    } catch (const vorn::FetchError& error) {
         FUZZ_CHECK(std::string_view(error.what()).size() <= 160);
         reply.head.reset();
         return reply;
@@ -46,24 +46,20 @@ bool SameHead(const vorn::ReplyHead& a, const vorn::ReplyHead& b) {
 
 // The framing both clients read from a head: chunked, or a declared length that may be refused.
 void ReadFraming(const vorn::ReplyHead& head, std::string_view body) {
-    bool chunked = false;
+    vorn::BodyFraming framing;
     try {
-        chunked = head.IsChunked();
-    } catch (const vorn::HttpReplyError&) {
-        return;  // a transfer coding the clients refuse
+        framing = vorn::DecideFraming(head);
+    } catch (const vorn::FetchError&) {
+        return;  // a transfer coding or lengths the clients refuse
     }
-    if (chunked) {
+    FUZZ_CHECK(framing.kind != vorn::BodyFraming::Kind::ByLength || framing.length >= 0);
+    if (framing.kind == vorn::BodyFraming::Kind::Chunked) {
         vorn::ChunkedDecoder decoder;
         std::string data;
         try {
             FUZZ_CHECK(decoder.Decode(body, data) <= body.size());
-        } catch (const vorn::HttpReplyError&) {
+        } catch (const vorn::FetchError&) {
         }
-        return;
-    }
-    try {
-        head.ContentLength();
-    } catch (const vorn::HttpReplyError&) {
     }
 }
 

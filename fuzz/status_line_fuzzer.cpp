@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const vorn::StatusLine status = vorn::ParseStatusLine(line);
         FUZZ_CHECK(status.text == line);
         FUZZ_CHECK(status.code >= 0 && status.code <= 999'999'999);
-    } catch (const vorn::HttpReplyError& error) {
+    } catch (const vorn::FetchError& error) {
         FUZZ_CHECK(std::strlen(error.what()) <= kMaxMessageBytes);
     }
     return 0;

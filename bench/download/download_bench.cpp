@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     try {
         client.Get(link, path);
-    } catch (const vorn::TransferError& error) {
+    } catch (const vorn::FetchError& error) {
         std::fprintf(stderr, "Failed to download %s: %s\n", link.c_str(), error.what());
         return 1;
     }

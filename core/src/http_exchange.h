@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,28 +14,22 @@
 
 namespace vorn::detail {
 
-// A fetch that failed before or while its reply was read; the message is for the person.
-class FetchFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct ExchangeLimits {
     std::chrono::milliseconds connectTimeout{3'000};
     std::chrono::milliseconds idleTimeout{30'000};
-    // When set, the whole exchange must be over by then.
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    std::string deadlineMessage;
+    // When set, the whole exchange, from its start, must be over within this time.
+    std::optional<std::chrono::milliseconds> wholeTimeout;
     HeaderLimits headerLimits;
 };
 
 // One GET over a connection of its own, closed when the exchange goes. Every failure is
-// thrown as FetchFailure.
+// thrown as FetchError.
 class HttpExchange : public ByteSource {
 public:
     // Checks the scheme, reads the link, looks the host up, connects and sends the request.
+    // `onWait`, when set, is called at least every kWaitSlice while the connection waits.
     HttpExchange(std::string_view link, const ExchangeLimits& limits,
-                 const std::vector<std::string>& extraHeaderLines);
+                 const std::vector<std::string>& extraHeaderLines, WaitHook onWait = {});
 
     // Called with the size of every block received from the connection.
     std::function<void(std::size_t)> onBlock;
@@ -44,20 +37,18 @@ public:
     // Reads reply heads until one is final: interim answers (1xx other than 101) are passed over.
     ReplyHead ReadFinalHead();
     // The bytes received after the final head and not used yet.
-    std::string& Pending() { return pending_; }
+    const std::string& Pending() const { return pending_; }
     // Reads from the connection itself, never from Pending().
     std::size_t ReadSome(char* buffer, std::size_t capacity) override;
 
 private:
-    // `wait`, shortened to the time left before the deadline.
+    // `wait`, shortened to the time left before the whole exchange must be over.
     std::chrono::milliseconds BeforeDeadline(std::chrono::milliseconds wait) const;
 
     ExchangeLimits limits_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<TcpConnection> connection_;
     std::string pending_;
 };
-
-// "30 seconds", "1 second", "250 milliseconds".
-std::string DescribeDuration(std::chrono::milliseconds duration);
 
 }  // namespace vorn::detail

@@ -64,11 +64,11 @@ StatusLine ParseStatusLine(std::string_view line) {
     std::string version(TakeWord(rest));
     std::transform(version.begin(), version.end(), version.begin(), detail::AsciiUpper);
     if (version.rfind("HTTP/", 0) != 0) {
-        throw HttpReplyError("Invalid protocol version in response: \"" + Excerpt(version) + "\"");
+        throw FetchError("Invalid protocol version in response: \"" + Excerpt(version) + "\"");
     }
     const std::string_view code = TakeWord(rest);
     if (code.empty() || code.size() > 9 || !std::all_of(code.begin(), code.end(), IsDigit)) {
-        throw HttpReplyError("Invalid response status code: " + Excerpt(code));
+        throw FetchError("Invalid response status code: " + Excerpt(code));
     }
     int value = 0;
     std::from_chars(code.data(), code.data() + code.size(), value);
@@ -86,31 +86,54 @@ std::optional<std::string_view> ReplyHead::Find(std::string_view name) const {
 
 bool ReplyHead::IsChunked() const {
     const auto encoding = Find("Transfer-Encoding");
-    if (!encoding || EqualsIgnoringAsciiCase(*encoding, "identity")) {
-        return false;
-    }
-    if (EqualsIgnoringAsciiCase(*encoding, "chunked")) {
-        return true;
-    }
-    // A body in any other coding would be kept still coded and look complete.
-    throw HttpReplyError("Unsupported transfer coding: \"" + Excerpt(*encoding) + "\"");
+    return encoding && EqualsIgnoringAsciiCase(*encoding, "chunked");
 }
 
 std::optional<std::int64_t> ReplyHead::ContentLength() const {
-    std::optional<std::int64_t> length;
     for (const auto& field : fields) {
-        if (!EqualsIgnoringAsciiCase(field.name, "Content-Length")) {
-            continue;
-        }
-        const auto value = ParseInt64(field.value);
-        if (value && length && *value != *length) {
-            throw HttpReplyError("The reply declares two different lengths (Content-Length)");
-        }
-        if (value) {
-            length = value;
+        if (EqualsIgnoringAsciiCase(field.name, "Content-Length")) {
+            if (const auto value = ParseInt64(field.value)) return value;
         }
     }
-    return length;
+    return std::nullopt;
+}
+
+namespace {
+
+void CheckTransferCoding(const ReplyHead& head) {
+    const auto encoding = head.Find("Transfer-Encoding");
+    if (encoding && !head.IsChunked() && !EqualsIgnoringAsciiCase(*encoding, "identity")) {
+        // A body in any other coding would be kept still coded and look complete.
+        throw FetchError("Unsupported transfer coding: \"" + Excerpt(*encoding) + "\"");
+    }
+}
+
+void CheckLengthsAgree(const ReplyHead& head, std::int64_t length) {
+    for (const auto& field : head.fields) {
+        if (!EqualsIgnoringAsciiCase(field.name, "Content-Length")) continue;
+        const auto value = ParseInt64(field.value);
+        if (value && *value != length) {
+            throw FetchError("The reply declares two different lengths (Content-Length)");
+        }
+    }
+}
+
+}  // namespace
+
+BodyFraming DecideFraming(const ReplyHead& head) {
+    CheckTransferCoding(head);
+    if (head.IsChunked()) {
+        return {BodyFraming::Kind::Chunked};
+    }
+    const auto length = head.ContentLength();
+    if (!length) {
+        return {};
+    }
+    CheckLengthsAgree(head, *length);
+    if (*length < 0) {
+        return {};
+    }
+    return {BodyFraming::Kind::ByLength, *length};
 }
 
 namespace {
@@ -160,10 +183,10 @@ private:
 
     void CheckLine(std::size_t lineBytes, std::size_t sectionBytes) const {
         if (lineBytes > limits_.maxLineBytes) {
-            throw HttpReplyError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
+            throw FetchError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
         }
         if (sectionBytes > limits_.maxSectionBytes) {
-            throw HttpReplyError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
+            throw FetchError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
         }
     }
 
@@ -181,12 +204,12 @@ private:
             return;
         }
         if (!haveStatus_ && lineStart_ == pending_.size()) {
-            throw HttpReplyError("The server closed the connection without sending a reply");
+            throw FetchError("The server closed the connection without sending a reply");
         }
         if (!haveStatus_) {
             ParseStatusLine(std::string_view(pending_).substr(lineStart_));
         }
-        throw HttpReplyError("The server closed the connection in the middle of the reply headers");
+        throw FetchError("The server closed the connection in the middle of the reply headers");
     }
 
     static std::string InKiB(std::size_t bytes) {
@@ -218,7 +241,7 @@ std::size_t ChunkedDecoder::Decode(std::string_view input, std::string& data) {
                 if (c == '\n') {
                     EndSizeLine();
                 } else if (sizeLine_.size() >= kMaxSizeLineBytes) {
-                    throw HttpReplyError("A chunk size line is longer than " +
+                    throw FetchError("A chunk size line is longer than " +
                                          std::to_string(kMaxSizeLineBytes) + " bytes");
                 } else {
                     sizeLine_ += c;
@@ -241,7 +264,7 @@ std::size_t ChunkedDecoder::Decode(std::string_view input, std::string& data) {
                 } else if (c == '\r' && state_ == State::DataCr) {
                     state_ = State::DataLf;
                 } else {
-                    throw HttpReplyError("Chunk line end missing");
+                    throw FetchError("Chunk line end missing");
                 }
                 break;
             case State::Finished:
@@ -258,17 +281,17 @@ void ChunkedDecoder::EndSizeLine() {
     std::uint64_t size = 0;
     while (digits < line.size() && HexDigitValue(line[digits]) >= 0) {
         if (digits == kMaxSizeDigits) {
-            throw HttpReplyError("A chunk size has more than " + std::to_string(kMaxSizeDigits) + " hex digits");
+            throw FetchError("A chunk size has more than " + std::to_string(kMaxSizeDigits) + " hex digits");
         }
         size = size * 16 + static_cast<std::uint64_t>(HexDigitValue(line[digits]));
         ++digits;
     }
     const std::string_view extension = Trim(line.substr(digits));
     if (digits == 0 || (!extension.empty() && extension.front() != ';')) {
-        throw HttpReplyError("Invalid chunk size: \"" + Excerpt(line) + "\"");
+        throw FetchError("Invalid chunk size: \"" + Excerpt(line) + "\"");
     }
     if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw HttpReplyError("A chunk size is out of range: \"" + Excerpt(line) + "\"");
+        throw FetchError("A chunk size is out of range: \"" + Excerpt(line) + "\"");
     }
     sizeLine_.clear();
     remaining_ = size;

@@ -42,11 +42,11 @@ HttpCredentials ParseCredentials(std::string_view userInfo) {
 std::uint16_t ParsePort(std::string_view text) {
     if (text.empty() || text.size() > 5 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        throw InvalidHttpUrl("Invalid port in link: \"" + std::string(text) + "\"");
+        throw FetchError("Invalid port in link: \"" + std::string(text) + "\"");
     }
     const int port = std::stoi(std::string(text));
     if (port < 1 || port > 65535) {
-        throw InvalidHttpUrl("Invalid port in link: \"" + std::string(text) + "\"");
+        throw FetchError("Invalid port in link: \"" + std::string(text) + "\"");
     }
     return static_cast<std::uint16_t>(port);
 }
@@ -56,7 +56,7 @@ void CheckHost(std::string_view host) {
         return NeedsEncoding(static_cast<unsigned char>(c));
     });
     if (host.empty() || unusable) {
-        throw InvalidHttpUrl("Invalid host name in link: \"" + std::string(host) + "\"");
+        throw FetchError("Invalid host name in link: \"" + std::string(host) + "\"");
     }
 }
 
@@ -97,7 +97,7 @@ std::string EncodeRequestTarget(std::string_view pathAndQuery) {
 HttpUrl ParseHttpUrl(std::string_view link) {
     const auto schemeEnd = link.find("://");
     if (schemeEnd == std::string_view::npos) {
-        throw InvalidHttpUrl("Invalid link: \"" + std::string(link) + "\"");
+        throw FetchError("Invalid link: \"" + std::string(link) + "\"");
     }
     std::string_view rest = link.substr(schemeEnd + 3);
     rest = rest.substr(0, rest.find('#'));

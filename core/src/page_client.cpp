@@ -1,8 +1,9 @@
 #include "vorn/page_client.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "body_reader.h"
 #include "http_exchange.h"
 #include "vorn/charset.h"
 
@@ -35,55 +36,25 @@ public:
         }
         text_.reserve(static_cast<std::size_t>(declared));
     }
-    std::string& Text() { return text_; }
+    std::string Take() { return std::move(text_); }
 
 private:
-    [[noreturn]] void TooLarge() const {
-        throw detail::FetchFailure("The page is larger than " + DescribeSize(maxBytes_));
-    }
+    [[noreturn]] void TooLarge() const { throw FetchError("The page is larger than " + DescribeSize(maxBytes_)); }
 
     std::uint64_t maxBytes_;
     std::string text_;
 };
 
-void ReceiveChunked(detail::HttpExchange& exchange, PageBody& body) {
-    ChunkedDecoder decoder;
-    std::string data;
-    decoder.Decode(exchange.Pending(), data);
-    body.Append(data);
+std::string ReceiveBody(detail::HttpExchange& exchange, const BodyFraming& framing, std::uint64_t maxBytes) {
+    PageBody body(maxBytes);
+    if (framing.kind == BodyFraming::Kind::ByLength) {
+        body.Expect(framing.length);
+    }
+    detail::BodyReader reader(exchange, framing);
+    body.Append(reader.FromHead(exchange.Pending()));
     std::vector<char> block(kPageReadSize);
-    while (!decoder.Finished()) {
-        const std::size_t received = exchange.ReadSome(block.data(), block.size());
-        if (received == 0) {
-            throw detail::FetchFailure("The connection closed before the end of the chunked data");
-        }
-        data.clear();
-        decoder.Decode(std::string_view(block.data(), received), data);
-        body.Append(data);
-    }
-}
-
-void ReceiveByLength(detail::HttpExchange& exchange, std::int64_t declared, PageBody& body) {
-    if (declared >= 0) {
-        body.Expect(declared);
-    }
-    const std::string_view early = exchange.Pending();
-    body.Append(declared >= 0 ? early.substr(0, static_cast<std::size_t>(declared)) : early);
-    std::vector<char> block(kPageReadSize);
-    while (declared < 0 || static_cast<std::int64_t>(body.Text().size()) < declared) {
-        const std::size_t wanted =
-            declared < 0 ? block.size()
-                         : std::min(block.size(), static_cast<std::size_t>(declared) - body.Text().size());
-        const std::size_t received = exchange.ReadSome(block.data(), wanted);
-        if (received == 0 && declared < 0) {
-            return;
-        }
-        if (received == 0) {
-            throw detail::FetchFailure("The connection closed after " + std::to_string(body.Text().size()) +
-                                       " of " + std::to_string(declared) + " bytes");
-        }
-        body.Append(std::string_view(block.data(), received));
-    }
+    reader.ReadRest(block, [&body](std::string_view bytes) { body.Append(bytes); });
+    return body.Take();
 }
 
 }  // namespace
@@ -94,30 +65,18 @@ std::string PageClient::Get(const std::string& address) {
     detail::ExchangeLimits exchangeLimits;
     exchangeLimits.connectTimeout = limits_.connectTimeout;
     exchangeLimits.idleTimeout = limits_.idleTimeout;
-    exchangeLimits.deadline = std::chrono::steady_clock::now() + limits_.totalTimeout;
-    exchangeLimits.deadlineMessage = "The page did not arrive within " + detail::DescribeDuration(limits_.totalTimeout);
-    try {
-        detail::HttpExchange exchange(address, exchangeLimits, {"User-Agent: Vorn/1.0"});
-        const ReplyHead head = exchange.ReadFinalHead();
-        const int status = head.status.code;
-        if (status == 101 || status == 204) {
-            return {};
-        }
-        if (status < 200 || status > 299) {
-            throw HttpProtocolError(head.status.text);
-        }
-        PageBody body(limits_.maxBodyBytes);
-        if (head.IsChunked()) {
-            ReceiveChunked(exchange, body);
-        } else {
-            ReceiveByLength(exchange, head.ContentLength().value_or(-1), body);
-        }
-        return DecodePageText(body.Text(), head.Find("Content-Type").value_or(""));
-    } catch (const detail::FetchFailure& failure) {
-        throw HttpError(failure.what());
-    } catch (const HttpReplyError& failure) {
-        throw HttpError(failure.what());
+    exchangeLimits.wholeTimeout = limits_.totalTimeout;
+    detail::HttpExchange exchange(address, exchangeLimits, {"User-Agent: Vorn/1.0"});
+    const ReplyHead head = exchange.ReadFinalHead();
+    const int status = head.status.code;
+    if (status == 101 || status == 204) {
+        return {};
     }
+    if (status < 200 || status > 299) {
+        throw HttpStatusError(head.status.text);
+    }
+    const std::string body = ReceiveBody(exchange, DecideFraming(head), limits_.maxBodyBytes);
+    return DecodePageText(body, head.Find("Content-Type").value_or(""));
 }
 
 }  // namespace vorn

@@ -9,66 +9,66 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <string>
 #include <utility>
+
+#include "vorn/fetch_error.h"
 
 namespace vorn::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for `events`; false when the time is up.
-bool WaitFor(int fd, short events, TcpConnection::Timeout timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
-        if (ready > 0) return true;
-        if (ready == 0) return false;
-        if (errno != EINTR) return true;  // let the following call report the error
-    }
+// Waits for `events` once; false when the time is up.
+bool PollOnce(int fd, short events, std::chrono::milliseconds wait) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, INT_MAX)));
+    // An error other than EINTR is left to the following call to report.
+    return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
-std::string Describe(SocketError::Kind kind, int error) {
-    switch (kind) {
-        case SocketError::Kind::ConnectTimedOut:
-        case SocketError::Kind::TimedOut:
-            return "timed out";
-        default:
-            return std::strerror(error);
-    }
+[[noreturn]] void FailConnect(std::string_view peer, int error) {
+    throw FetchError("Connect to " + std::string(peer) + " failed: " + std::strerror(error));
 }
 
 }  // namespace
 
-SocketError::SocketError(Kind kind, int error)
-    : std::runtime_error(Describe(kind, error)), kind_(kind), error_(error) {}
-
-TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, Timeout timeout) {
+TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, std::string_view peer, Timeout timeout,
+                                  WaitHook onWait) {
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.Valid()) {
-        throw SocketError(SocketError::Kind::ConnectFailed, errno);
+        FailConnect(peer, errno);
     }
-    const int fd = socket.Get();
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_addr = address;
-    peer.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
-        if (errno != EINPROGRESS) {
-            throw SocketError(SocketError::Kind::ConnectFailed, errno);
-        }
-        if (!WaitFor(fd, POLLOUT, timeout)) {
-            throw SocketError(SocketError::Kind::ConnectTimedOut, 0);
-        }
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            throw SocketError(SocketError::Kind::ConnectFailed, error != 0 ? error : errno);
-        }
+    TcpConnection connection(std::move(socket), std::move(onWait));
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr = address;
+    remote.sin_port = htons(port);
+    if (::connect(connection.fd_.Get(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) {
+        return connection;
     }
-    return TcpConnection(std::move(socket));
+    if (errno != EINPROGRESS) {
+        FailConnect(peer, errno);
+    }
+    if (!connection.WaitFor(POLLOUT, timeout)) {
+        throw TimeoutError(TimeoutKind::Connect, timeout, peer);
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(connection.fd_.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        FailConnect(peer, error != 0 ? error : errno);
+    }
+    return connection;
+}
+
+bool TcpConnection::WaitFor(short events, Timeout timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto wait = onWait_ ? std::min(left, kWaitSlice) : left;
+        if (PollOnce(fd_.Get(), events, wait)) return true;
+        if (Clock::now() >= deadline) return false;
+        if (onWait_) onWait_();
+    }
 }
 
 void TcpConnection::SendAll(std::string_view bytes, Timeout timeout) {
@@ -77,23 +77,23 @@ void TcpConnection::SendAll(std::string_view bytes, Timeout timeout) {
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
         } else if (sent < 0 && errno == EAGAIN) {
-            if (!WaitFor(fd_.Get(), POLLOUT, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
+            if (!WaitFor(POLLOUT, timeout)) throw FetchError("Error writing data to socket: timed out");
         } else if (sent < 0 && errno != EINTR) {
-            throw SocketError(SocketError::Kind::WriteFailed, errno);
+            throw FetchError(std::string("Error writing data to socket: ") + std::strerror(errno));
         }
     }
 }
 
-std::size_t TcpConnection::ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout) {
+std::optional<std::size_t> TcpConnection::ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout) {
     for (;;) {
         const ssize_t received = ::recv(fd_.Get(), buffer, capacity, 0);
         if (received >= 0) {
             return static_cast<std::size_t>(received);
         }
         if (errno == EAGAIN) {
-            if (!WaitFor(fd_.Get(), POLLIN, timeout)) throw SocketError(SocketError::Kind::TimedOut, 0);
+            if (!WaitFor(POLLIN, timeout)) return std::nullopt;
         } else if (errno != EINTR) {
-            throw SocketError(SocketError::Kind::ReadFailed, errno);
+            throw FetchError("Error reading data from socket");
         }
     }
 }

@@ -5,41 +5,44 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "vorn/unique_fd.h"
 
 namespace vorn::detail {
 
-class SocketError : public std::runtime_error {
-public:
-    enum class Kind { ConnectTimedOut, ConnectFailed, TimedOut, ReadFailed, WriteFailed };
+// Called again and again while a connection waits, at least every kWaitSlice.
+using WaitHook = std::function<void()>;
 
-    SocketError(Kind kind, int error);
-    Kind kind() const { return kind_; }
-    int error() const { return error_; }  // errno, 0 for a time-out
+constexpr std::chrono::milliseconds kWaitSlice{40};
 
-private:
-    Kind kind_;
-    int error_;
-};
-
-// A blocking TCP connection whose waits are bounded by poll().
+// A blocking TCP connection whose waits are bounded by poll(). Failures are thrown as
+// FetchError, worded for the person; a connect that takes too long as a TimeoutError.
 class TcpConnection {
 public:
     using Timeout = std::chrono::milliseconds;
 
-    static TcpConnection Open(in_addr address, std::uint16_t port, Timeout timeout);
+    // `peer` is "host:port" as messages name it. `onWait`, when set, is called while the
+    // connection waits for the peer, here and in every later wait.
+    static TcpConnection Open(in_addr address, std::uint16_t port, std::string_view peer, Timeout timeout,
+                              WaitHook onWait = {});
 
     void SendAll(std::string_view bytes, Timeout timeout);
-    // Waits at most `timeout` for data; returns 0 once the peer has closed the connection.
-    std::size_t ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout);
+    // Waits at most `timeout` for data; returns 0 once the peer has closed the connection and
+    // nothing when the time ran out.
+    std::optional<std::size_t> ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout);
 
 private:
-    explicit TcpConnection(UniqueFd fd) : fd_(std::move(fd)) {}
+    TcpConnection(UniqueFd fd, WaitHook onWait) : fd_(std::move(fd)), onWait_(std::move(onWait)) {}
+
+    // Waits for `events` on the socket; false when the time is up.
+    bool WaitFor(short events, Timeout timeout) const;
 
     UniqueFd fd_;
+    WaitHook onWait_;
 };
 
 }  // namespace vorn::detail

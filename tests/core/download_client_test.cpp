@@ -56,7 +56,7 @@ protected:
         events_.clear();
         try {
             client_.Get(link, target_);
-        } catch (const TransferError& error) {
+        } catch (const FetchError& error) {
             return error.what();
         }
         return "";
@@ -77,6 +77,19 @@ TEST_F(DownloadTest, ReportsEveryBlockOfADeclaredLength) {
     EXPECT_EQ(events_, (Events{{0, headSize}, {10000, 4096}, {10000, 8192}, {10000, 10000}}));
     EXPECT_EQ(ReadFileContent(target_), body);
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST_F(DownloadTest, AStalledServerIsWaitedForThroughTheWaitingHandler) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n";
+    const std::string body = Body(10000);
+    ScriptedServer server(HeadThenBody(head, body));
+    int waits = 0;
+    client_.OnWaiting = [&waits] { ++waits; };
+    ASSERT_EQ(Download(server.url("/song.mp3")), "");
+    EXPECT_GE(waits, 1);
+    const auto headSize = static_cast<std::int64_t>(head.size());
+    EXPECT_EQ(events_, (Events{{0, headSize}, {10000, 4096}, {10000, 8192}, {10000, 10000}}));
+    EXPECT_EQ(ReadFileContent(target_), body);
 }
 
 TEST_F(DownloadTest, ABodyThatCameWithTheHeadRaisesNoLengthEvent) {
@@ -251,14 +264,14 @@ TEST_F(DownloadTest, RefusesLinksItCannotFetchWithoutConnecting) {
 TEST_F(DownloadTest, ReportsConnectionsThatFail) {
     const std::uint16_t closedPort = test::ClosedLocalPort();
     EXPECT_EQ(Download("http://127.0.0.1:" + std::to_string(closedPort) + "/a.mp3"),
-              "Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed.");
+              "Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed: Connection refused");
 
     test::UnansweredListener silent;
     UseLimits({200ms, 5s});
     try {
         client_.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/a.mp3", target_);
         ADD_FAILURE() << "connected to a full listen queue";
-    } catch (const TransferError& error) {
+    } catch (const FetchError& error) {
         EXPECT_STREQ(error.what(), ("Connection to 127.0.0.1:" + std::to_string(silent.port()) + " timed out.").c_str());
     }
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{});
@@ -272,7 +285,7 @@ TEST_F(DownloadTest, RefusesATargetItCannotCreateBeforeConnecting) {
     try {
         client_.Get(server.url("/song.mp3"), missing);
         ADD_FAILURE() << "created a file in a missing folder";
-    } catch (const TransferError& error) {
+    } catch (const FetchError& error) {
         EXPECT_STREQ(error.what(), ("Unable to create file \"" + missing + "\": No such file or directory").c_str());
     }
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"song.mp3"});

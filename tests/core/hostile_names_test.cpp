@@ -165,7 +165,7 @@ protected:
             return error.what();
         } catch (const UnsafeFileNameError& error) {
             return error.what();
-        } catch (const TransferError& error) {
+        } catch (const FetchError& error) {
             return error.what();
         }
         return "";
@@ -218,7 +218,7 @@ TEST(HostileNames, AFailedTransferKeepsTheFileInTheWay) {
     try {
         DownloadClient({2s, 2s}).Get(link, BuildTargetPath(folder.path().string(), link));
         ADD_FAILURE() << "a short body was saved";
-    } catch (const TransferError& error) {
+    } catch (const FetchError& error) {
         EXPECT_STREQ(error.what(), "The connection closed after 5 of 100 bytes");
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"song.mp3"});

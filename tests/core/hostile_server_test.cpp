@@ -27,8 +27,8 @@ const std::string kOld = "old content";
 // ---- Outcomes, as a person would read them --------------------------------------------
 
 std::string Page(std::string text) { return "page: " + text; }
-std::string PageFails(std::string message) { return "HttpError: " + message; }
-std::string StatusFails(std::string statusLine) { return "HttpProtocolError: " + statusLine; }
+std::string PageFails(std::string message) { return "FetchError: " + message; }
+std::string StatusFails(std::string statusLine) { return "HttpStatusError: " + statusLine; }
 std::string Saved(std::string content) { return "saved: " + content; }
 std::string TransferFails(std::string message) { return "TransferError: " + message; }
 
@@ -40,9 +40,9 @@ std::string FetchPage(const std::string& link) {
     limits.maxBodyBytes = kPageCap;
     try {
         return Page(PageClient(limits).Get(link));
-    } catch (const HttpProtocolError& error) {
+    } catch (const HttpStatusError& error) {
         return StatusFails(error.what());
-    } catch (const HttpError& error) {
+    } catch (const FetchError& error) {
         return PageFails(error.what());
     }
 }
@@ -245,7 +245,7 @@ TEST_P(HostileServerTest, BothClientsEndCleanly) {
     try {
         client.Get(server.url("/song.mp3"), target);
         transfer = Saved(test::ReadFileContent(target));
-    } catch (const TransferError& error) {
+    } catch (const FetchError& error) {
         transfer = TransferFails(error.what());
     }
     EXPECT_EQ(transfer, GetParam().transfer);

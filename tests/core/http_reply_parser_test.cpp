@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace vorn {
 namespace {
@@ -35,7 +36,7 @@ private:
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const HttpReplyError& error) {
+    } catch (const FetchError& error) {
         return error.what();
     }
     return "(no error)";
@@ -114,8 +115,7 @@ TEST(ReplyHead, ContentLengthIsTheFirstValidNumber) {
     EXPECT_EQ(HeadWithFields("Content-Length: +7\r\nContent-Length: 7\r\n").ContentLength(), 7);
     EXPECT_EQ(HeadWithFields("Content-Length: -5\r\n").ContentLength(), -5);
     EXPECT_EQ(HeadWithFields("Content-Length: 99999999999999999999\r\n").ContentLength(), std::nullopt);
-    EXPECT_EQ(ErrorOf([] { HeadWithFields("Content-Length: 5\r\nContent-Length: 6\r\n").ContentLength(); }),
-              "The reply declares two different lengths (Content-Length)");
+    EXPECT_EQ(HeadWithFields("Content-Length: 5\r\nContent-Length: 6\r\n").ContentLength(), 5);
 }
 
 TEST(ReplyHead, ChunkedOnlyWhenTheFirstTransferEncodingSaysSo) {
@@ -123,15 +123,38 @@ TEST(ReplyHead, ChunkedOnlyWhenTheFirstTransferEncodingSaysSo) {
     EXPECT_TRUE(HeadWithFields("transfer-encoding:chunked \r\nContent-Length: 3\r\n").IsChunked());
     EXPECT_FALSE(HeadWithFields("Transfer-Encoding: identity\r\n").IsChunked());
     EXPECT_FALSE(HeadWithFields("").IsChunked());
+    EXPECT_FALSE(HeadWithFields("Transfer-Encoding: gzip, chunked\r\n").IsChunked());
 }
 
-TEST(ReplyHead, OtherTransferCodingsAreRefusedRatherThanSavedStillCoded) {
+TEST(DecideFraming, ChunkedFirstThenTheDeclaredLengthThenUntilClose) {
+    using Kind = BodyFraming::Kind;
+    const std::tuple<const char*, Kind, std::int64_t> cases[] = {
+        {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", Kind::Chunked, -1},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\nContent-Length: 4\r\n", Kind::Chunked, -1},
+        {"Transfer-Encoding: identity\r\nContent-Length: 3\r\n", Kind::ByLength, 3},
+        {"Content-Length: 0\r\n", Kind::ByLength, 0},
+        {"Content-Length: 7\r\nContent-Length: +7\r\nContent-Length: abc\r\n", Kind::ByLength, 7},
+        {"Content-Length: -5\r\n", Kind::UntilClose, -1},
+        {"Content-Length: nonsense\r\n", Kind::UntilClose, -1},
+        {"", Kind::UntilClose, -1},
+    };
+    for (const auto& [fields, kind, length] : cases) {
+        const BodyFraming framing = DecideFraming(HeadWithFields(fields));
+        EXPECT_EQ(framing.kind, kind) << fields;
+        EXPECT_EQ(framing.length, length) << fields;
+    }
+}
+
+TEST(DecideFraming, RefusesOtherTransferCodingsAndDisagreeingLengths) {
     const std::pair<const char*, const char*> cases[] = {
         {"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", "Unsupported transfer coding: \"gzip\""},
         {"Transfer-Encoding: gzip, chunked\r\n", "Unsupported transfer coding: \"gzip, chunked\""},
+        {"Content-Length: 5\r\nContent-Length: 6\r\n", "The reply declares two different lengths (Content-Length)"},
+        {"Content-Length: 5\r\nContent-Length: x\r\nContent-Length: 6\r\n",
+         "The reply declares two different lengths (Content-Length)"},
     };
     for (const auto& [fields, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] { HeadWithFields(fields).IsChunked(); }), message);
+        EXPECT_EQ(ErrorOf([&] { DecideFraming(HeadWithFields(fields)); }), message);
     }
 }
 

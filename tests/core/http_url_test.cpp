@@ -80,7 +80,7 @@ TEST(ParseHttpUrl, RefusesLinksWithoutAUsableHostOrPort) {
         try {
             ParseHttpUrl(link);
             ADD_FAILURE() << "accepted " << link;
-        } catch (const InvalidHttpUrl& error) {
+        } catch (const FetchError& error) {
             EXPECT_EQ(error.what(), message) << link;
         }
     }

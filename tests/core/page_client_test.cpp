@@ -27,10 +27,10 @@ ScriptedServer::Handler Answer(std::string reply) {
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const HttpProtocolError& error) {
-        return std::string("HttpProtocolError: ") + error.what();
-    } catch (const HttpError& error) {
-        return std::string("HttpError: ") + error.what();
+    } catch (const HttpStatusError& error) {
+        return std::string("HttpStatusError: ") + error.what();
+    } catch (const FetchError& error) {
+        return std::string("FetchError: ") + error.what();
     }
     return "(no error)";
 }
@@ -113,35 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, PageFailureTest,
     testing::Values(
         FailureCase{"Redirect", ScriptedServer::Reply(301, "Moved Permanently", "", {{"Location", "/elsewhere"}}),
-                    "HttpProtocolError: HTTP/1.1 301 Moved Permanently"},
-        FailureCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nsorry", "HttpProtocolError: HTTP/1.0 404 Not Found"},
+                    "HttpStatusError: HTTP/1.1 301 Moved Permanently"},
+        FailureCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nsorry", "HttpStatusError: HTTP/1.0 404 Not Found"},
         FailureCase{"StatusLineVerbatim", "http/1.1  500  Internal  Error \r\n\r\n",
-                    "HttpProtocolError: http/1.1  500  Internal  Error "},
-        FailureCase{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", "HttpProtocolError: HTTP/1.1 304 Not Modified"},
+                    "HttpStatusError: http/1.1  500  Internal  Error "},
+        FailureCase{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", "HttpStatusError: HTTP/1.1 304 Not Modified"},
         FailureCase{"Challenge", ScriptedServer::Reply(401, "Unauthorized", "", {{"WWW-Authenticate", "Basic"}}),
-                    "HttpProtocolError: HTTP/1.1 401 Unauthorized"},
-        FailureCase{"NotHttp", "ICY 200 OK\r\n\r\n", "HttpError: Invalid protocol version in response: \"ICY\""},
-        FailureCase{"StatusNotANumber", "HTTP/1.1 OK\r\n\r\n", "HttpError: Invalid response status code: OK"},
-        FailureCase{"NoReply", "", "HttpError: The server closed the connection without sending a reply"},
+                    "HttpStatusError: HTTP/1.1 401 Unauthorized"},
+        FailureCase{"NotHttp", "ICY 200 OK\r\n\r\n", "FetchError: Invalid protocol version in response: \"ICY\""},
+        FailureCase{"StatusNotANumber", "HTTP/1.1 OK\r\n\r\n", "FetchError: Invalid response status code: OK"},
+        FailureCase{"NoReply", "", "FetchError: The server closed the connection without sending a reply"},
         FailureCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
-                    "HttpError: The connection closed after 3 of 10 bytes"},
+                    "FetchError: The connection closed after 3 of 10 bytes"},
         FailureCase{"ChunkedCutOff", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n",
-                    "HttpError: The connection closed before the end of the chunked data"},
+                    "FetchError: The connection closed before the end of the chunked data"},
         FailureCase{"ChunkMissingLineEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd",
-                    "HttpError: Chunk line end missing"},
+                    "FetchError: Chunk line end missing"},
         FailureCase{"HeaderLineTooLong", "HTTP/1.1 200 OK\r\nX-Long: " + kLongLine + "\r\n\r\n",
-                    "HttpError: A reply header line is longer than 100 KiB"},
+                    "FetchError: A reply header line is longer than 100 KiB"},
         FailureCase{"HeaderSectionTooLarge",
                     "HTTP/1.1 200 OK\r\n" + FieldsOfTotalSize(320 * 1024) + "\r\n",
-                    "HttpError: The reply headers are larger than 300 KiB"},
+                    "FetchError: The reply headers are larger than 300 KiB"},
         FailureCase{"DeclaredBodyTooLarge", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n",
-                    "HttpError: The page is larger than 1000 bytes"},
+                    "FetchError: The page is larger than 1000 bytes"},
         FailureCase{"UndeclaredBodyTooLarge", "HTTP/1.1 200 OK\r\n\r\n" + std::string(1001, 'x'),
-                    "HttpError: The page is larger than 1000 bytes"},
+                    "FetchError: The page is larger than 1000 bytes"},
         FailureCase{"ChunkedBodyTooLarge",
                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'x') +
                         "\r\n1\r\nx\r\n0\r\n\r\n",
-                    "HttpError: The page is larger than 1000 bytes"}),
+                    "FetchError: The page is larger than 1000 bytes"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(PageClient, TheBodyCapAllowsAPageOfExactlyThatSize) {
@@ -157,15 +157,15 @@ TEST(PageClient, FailsOnAddressesItCannotFetch) {
     const std::string hostAndPort = "127.0.0.1:" + std::to_string(server.port());
     const std::uint16_t closedPort = test::ClosedLocalPort();
     const std::pair<std::string, std::string> cases[] = {
-        {"https://" + hostAndPort + "/", "HttpError: Secure connections (https) are not supported; only http links can be fetched"},
-        {"HTTPS://" + hostAndPort + "/", "HttpError: Secure connections (https) are not supported; only http links can be fetched"},
-        {"ftp://" + hostAndPort + "/", "HttpError: Invalid protocol : \"ftp\""},
-        {hostAndPort + "/page", "HttpError: Invalid protocol : \"127.0.0.1\""},
-        {"www.example.invalid/page", "HttpError: Invalid protocol : \"\""},
-        {"http://nohost.invalid/", "HttpError: Host name resolution for \"nohost.invalid\" failed."},
-        {"http://" + std::string("b\xC3\xA4") + "d/", "HttpError: Invalid host name in link: \"b\xC3\xA4" "d\""},
+        {"https://" + hostAndPort + "/", "FetchError: Secure connections (https) are not supported; only http links can be fetched"},
+        {"HTTPS://" + hostAndPort + "/", "FetchError: Secure connections (https) are not supported; only http links can be fetched"},
+        {"ftp://" + hostAndPort + "/", "FetchError: Invalid protocol : \"ftp\""},
+        {hostAndPort + "/page", "FetchError: Invalid protocol : \"127.0.0.1\""},
+        {"www.example.invalid/page", "FetchError: Invalid protocol : \"\""},
+        {"http://nohost.invalid/", "FetchError: Host name resolution for \"nohost.invalid\" failed."},
+        {"http://" + std::string("b\xC3\xA4") + "d/", "FetchError: Invalid host name in link: \"b\xC3\xA4" "d\""},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
-         "HttpError: Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed."},
+         "FetchError: Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed: Connection refused"},
     };
     for (const auto& [address, error] : cases) {
         EXPECT_EQ(ErrorOf([&] { PageClient(QuickLimits()).Get(address); }), error) << address;
@@ -181,7 +181,7 @@ TEST(PageClient, GivesUpOnAServerThatStopsSending) {
     PageClientLimits limits = QuickLimits();
     limits.idleTimeout = 200ms;
     EXPECT_EQ(ErrorOf([&] { PageClient(limits).Get(server.url("/")); }),
-              "HttpError: No data received from the server for 200 milliseconds");
+              "FetchError: No data received from the server for 200 milliseconds");
 }
 
 TEST(PageClient, GivesUpOnAPageThatTakesTooLongAltogether) {
@@ -196,7 +196,7 @@ TEST(PageClient, GivesUpOnAPageThatTakesTooLongAltogether) {
     limits.idleTimeout = 2s;
     limits.totalTimeout = 300ms;
     EXPECT_EQ(ErrorOf([&] { PageClient(limits).Get(server.url("/")); }),
-              "HttpError: The page did not arrive within 300 milliseconds");
+              "FetchError: The page did not arrive within 300 milliseconds");
 }
 
 }  // namespace

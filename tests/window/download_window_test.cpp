@@ -1,5 +1,8 @@
+#include <QTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "scripted_server.h"
@@ -161,4 +164,25 @@ TEST_F(DownloadWindowTest, FileBarFollowsTheDeclaredLength) {
 
     EXPECT_EQ(ReadFile(folder.path() / "long.mp3"), body);
     ExpectIdle();
+}
+
+TEST_F(DownloadWindowTest, TheWindowHandlesEventsWhileTheServerStalls) {
+    std::atomic<bool> stalling{false};
+    ScriptedServer server([&](ScriptedServer::Connection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nfour");
+        stalling = true;
+        connection.pause(std::chrono::seconds(2));
+        stalling = false;
+        connection.send("more");
+    });
+    window->Memo1->appendLines({QString::fromStdString(server.url("/slow.mp3"))});
+    dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
+    std::optional<bool> handledWhileStalling;
+    QTimer::singleShot(std::chrono::milliseconds(500), [&] { handledWhileStalling = stalling.load(); });
+
+    window->btnRip->click();
+
+    ASSERT_TRUE(handledWhileStalling.has_value());
+    EXPECT_TRUE(*handledWhileStalling) << "the posted event waited for the stall to end";
+    EXPECT_EQ(ReadFile(folder.path() / "slow.mp3"), "fourmore");
 }

@@ -3,20 +3,19 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
-namespace vorn {
+#include "vorn/fetch_error.h"
 
-// A failed transfer; the message is what the person is shown after the link.
-class TransferError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace vorn {
 
 // Called after every block read: the declared body length (0 while headers are read and for
 // chunked replies, -1 when no valid length is declared) and the bytes received so far.
 using DataReceivedHandler = std::function<void(std::int64_t contentLength, std::int64_t readCount)>;
+
+// Called again and again, at least every 40 ms, while a transfer waits for its connection to be
+// established or for the next block.
+using WaitingHandler = std::function<void()>;
 
 struct DownloadClientLimits {
     std::chrono::milliseconds connectTimeout{3'000};
@@ -30,8 +29,10 @@ public:
     explicit DownloadClient(DownloadClientLimits limits = {});
 
     DataReceivedHandler OnDataReceived;
+    WaitingHandler OnWaiting;
 
-    // Throws TransferError on any failure; an existing file at `path` is then left untouched.
+    // Throws FetchError on any failure, its message what the person is shown after the link;
+    // an existing file at `path` is then left untouched.
     void Get(const std::string& link, const std::string& path);
 
 private:

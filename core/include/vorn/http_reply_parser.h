@@ -3,20 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vorn/fetch_error.h"
+
 namespace vorn {
 
-// A reply that cannot be read; the message says what is wrong with it.
-class HttpReplyError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The most the connection is asked for at once.
+// The block in which a reply head is read, and the download's body.
 constexpr std::size_t kReadBlockSize = 4096;
 
 struct HeaderLimits {
@@ -43,13 +38,26 @@ struct ReplyHead {
 
     // The value of the first field of that name, compared without regard to case.
     std::optional<std::string_view> Find(std::string_view name) const;
-    // The first Transfer-Encoding field says "chunked". Throws HttpReplyError for a coding other
-    // than "chunked" or "identity", which this client cannot undo.
+    // The first Transfer-Encoding field says "chunked".
     bool IsChunked() const;
     // The first Content-Length whose value reads as a signed 64-bit decimal number; none when no
-    // field does. Throws HttpReplyError when two such fields disagree.
+    // field does.
     std::optional<std::int64_t> ContentLength() const;
 };
+
+// How the body of a reply is delimited.
+struct BodyFraming {
+    enum class Kind { Chunked, ByLength, UntilClose };
+
+    Kind kind = Kind::UntilClose;
+    std::int64_t length = -1;  // the declared length, for ByLength
+};
+
+// Chunked when the reply says so; otherwise by its declared length, and until the connection
+// closes when it declares none or a negative one. Throws FetchError for a transfer coding other
+// than "chunked" or "identity", which this client cannot undo, and for two Content-Length
+// fields that disagree.
+BodyFraming DecideFraming(const ReplyHead& head);
 
 // Where reply bytes come from: a socket, or a string in tests and fuzzing.
 class ByteSource {
@@ -62,6 +70,7 @@ public:
 // Reads one status line and its header lines, up to the empty line. Lines end with LF, an
 // optional CR before it is dropped. `pending` holds bytes already received and not yet used;
 // on return it holds the bytes that followed the head. Reads blocks of kReadBlockSize bytes.
+// Throws FetchError, saying what is wrong, for a reply that cannot be read.
 ReplyHead ReadReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits = {});
 
 // Decodes a chunked body as it arrives, block by block. The size line may carry extensions

@@ -2,17 +2,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace vorn {
+#include "vorn/fetch_error.h"
 
-// A link that names no usable host or port.
-class InvalidHttpUrl : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace vorn {
 
 struct HttpCredentials {
     std::string user;
@@ -40,7 +35,7 @@ std::string_view LinkScheme(std::string_view link);
 // Splits "scheme://[user[:password]@]host[:port][/path][?query][#fragment]". The scheme itself
 // is not judged here. The fragment is dropped; blanks, control characters and bytes above 127
 // in the path and query are percent-encoded and nothing else is changed. User and password
-// are percent-decoded. Throws InvalidHttpUrl for an empty host, a host holding a blank, a
+// are percent-decoded. Throws FetchError for an empty host, a host holding a blank, a
 // control character or a byte above 127, and a port that is not a number from 1 to 65535.
 HttpUrl ParseHttpUrl(std::string_view link);
 

@@ -2,22 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
+#include "vorn/fetch_error.h"
+
 namespace vorn {
-
-// A final status outside 200..299 (other than 101). The message is the status line as sent.
-class HttpProtocolError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Any other failure of a fetch: bad address, name lookup, connection, time-out, malformed reply.
-class HttpError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct PageClientLimits {
     std::chrono::milliseconds connectTimeout{10'000};
@@ -31,6 +20,8 @@ struct PageClientLimits {
 class PageClient {
 public:
     explicit PageClient(PageClientLimits limits = {});
+    // Throws HttpStatusError for a status outside 200..299, FetchError for any other failure:
+    // bad address, name lookup, connection, time-out, malformed or oversized reply.
     std::string Get(const std::string& address);
 
 private:
