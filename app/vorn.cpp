@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QShowEvent>
 #include <string>
 

@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "dialogs.h"
 #include "ui_vorn.h"
@@ -34,14 +33,15 @@ public:
     // Tests answer the dialogs in place of a person.
     void SetDialogs(std::unique_ptr<Dialogs> dialogs);
 
+    void FormCreate();
+    void FetchMediaLinks();
+    void DownloadFiles();
+
 public slots:
     void btnURLClick();
     void btnRipClick();
     void btnClearClick();
     void btnQuitClick();
-    void FormCreate();
-    void FetchMediaLinks();
-    void DownloadFiles();
     void Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Image1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
     void Image1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -51,7 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // `lines` is UTF-8, every line followed by "\n".
+    // The download client's progress event: the file bar follows a declared length.
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);
 
