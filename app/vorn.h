@@ -51,7 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // `lines` is UTF-8, every line followed by "\n".
+    friend class WindowTest;  // drives OnDataReceived without a transfer
+
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);
 

@@ -162,3 +162,29 @@ TEST_F(DownloadWindowTest, FileBarFollowsTheDeclaredLength) {
     EXPECT_EQ(ReadFile(folder.path() / "long.mp3"), body);
     ExpectIdle();
 }
+
+TEST_F(DownloadWindowTest, ProgressReportMovesTheFileBarAndHandlesPendingEvents) {
+    struct Case {
+        std::int64_t contentLength, readCount;
+        int bar;  // pbTrack afterwards, starting from 7
+    };
+    const Case cases[] = {
+        {200, 100, 50},
+        {30'000'000, 29'999'999, 99},  // the product passes 2^31
+        {std::int64_t(1) << 40, (std::int64_t(1) << 40) - 1, 99},
+        {100, 100, 100},
+        {0, 5, 7},  // no length known: the bar stays
+        {-1, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.readCount << " of " << c.contentLength);
+        window->pbTrack->setValue(7);
+        bool handled = false;
+        QMetaObject::invokeMethod(window.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+
+        ReportProgress(c.contentLength, c.readCount);
+
+        EXPECT_EQ(window->pbTrack->value(), c.bar);
+        EXPECT_TRUE(handled) << "pending events are handled";
+    }
+}
