@@ -24,6 +24,17 @@ namespace {
 std::string ToBytes(const QString& text) { return text.toUtf8().toStdString(); }
 QString FromBytes(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
+// A point size grows with the font density that the screen reports (Xft.dpi, QT_FONT_DPI),
+// while the controls keep their pixels; the size that it has at 96 dpi keeps each text inside
+// its control.
+void KeepTextSizeInPixels(QWidget* control) {
+    QFont font = control->font();
+    if (font.pointSizeF() <= 0)
+        return;
+    font.setPixelSize(qRound(font.pointSizeF() * 96 / 72));
+    control->setFont(font);
+}
+
 // Shows the wait cursor for as long as it lives.
 class WaitCursor {
 public:
@@ -42,11 +53,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     setupUi(this);
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(930, 550);
+    FormCreate();
     Label3->adjustSize();
     Label4->adjustSize();
     Label2->adjustSize();
     Label1->adjustSize();
-    FormCreate();
     move(DesktopCentreFor(size()));
 }
 
@@ -59,7 +70,10 @@ void TForm1::SetDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move
 
 void TForm1::FormCreate() {
     // The layout is kept in pixels at every screen density: Qt's scaling is switched off
-    // before the application starts, so nothing here needs rescaling.
+    // before the application starts, and the texts are sized in pixels here.
+    KeepTextSizeInPixels(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        KeepTextSizeInPixels(control);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
