@@ -8,8 +8,7 @@ namespace {
 
 // Qt settings that must be made before the application object exists.
 void PrepareQt() {
-    // The window keeps its stored pixel layout at every screen density.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    VornApplication::switchOffDensityScaling();
     // A Wayland session does not let a program place its own window; where it also offers
     // X11, run through it so that centring and dragging work.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -23,6 +23,38 @@ namespace {
 std::string ToBytes(const QString& text) { return text.toUtf8().toStdString(); }
 QString FromBytes(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
+// A link or a path is shown with at most this many characters; the rest becomes "…".
+constexpr qsizetype kShownCharacters = 1000;
+
+// `text` cut after kShownCharacters characters (code points, so no pair of surrogates is split).
+QString Abbreviated(const QString& text) {
+    qsizetype end = 0;
+    for (qsizetype shown = 0; shown < kShownCharacters && end < text.size(); ++shown)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return end == text.size() ? text : text.left(end) + QChar(0x2026);
+}
+
+// An error's text with every stretch that no double quote interrupts abbreviated: the link,
+// path or name that an error quotes is the only part of it that can be long, and the words
+// around it stay whole.
+QString WithQuotedPartsAbbreviated(const QString& text) {
+    QStringList parts = text.split(u'"');
+    for (QString& part : parts)
+        part = Abbreviated(part);
+    return parts.join(u'"');
+}
+
+// A point size grows with the font density that the screen reports (Xft.dpi, QT_FONT_DPI),
+// while the controls keep their pixels; the size that it has at 96 dpi keeps each text inside
+// its control.
+void KeepTextSizeInPixels(QWidget* control) {
+    QFont font = control->font();
+    if (font.pointSizeF() <= 0)
+        return;
+    font.setPixelSize(qRound(font.pointSizeF() * 96 / 72));
+    control->setFont(font);
+}
+
 // Shows the wait cursor for as long as it lives.
 class WaitCursor {
 public:
@@ -41,11 +73,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     setupUi(this);
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(930, 550);
+    FormCreate();
     Label3->adjustSize();
     Label4->adjustSize();
     Label2->adjustSize();
     Label1->adjustSize();
-    FormCreate();
     move(DesktopCentreFor(size()));
 }
 
@@ -58,7 +90,10 @@ void TForm1::SetDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move
 
 void TForm1::FormCreate() {
     // The layout is kept in pixels at every screen density: Qt's scaling is switched off
-    // before the application starts, so nothing here needs rescaling.
+    // before the application starts, and the texts are sized in pixels here.
+    KeepTextSizeInPixels(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        KeepTextSizeInPixels(control);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -128,13 +163,13 @@ void TForm1::DownloadFiles() {
             const std::string FileURL = vorn::ReplaceAll(ToBytes(links[k]), "https://", "http://");
             try {
                 const std::string FileName = vorn::BuildTargetPath(SavePath, FileURL);
-                trkLabel->setText(QStringLiteral("Current Track: ") + FromBytes(FileName));
+                trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(FromBytes(FileName)));
                 pbTrack->setValue(0);
                 HttpClient.Get(FileURL, FileName);
             } catch (const std::exception& error) {
                 dialogs_->MessageDlg(VornCaption,
-                                     QStringLiteral("Failed to download ") + FromBytes(FileURL) +
-                                         QStringLiteral(": ") + FromBytes(error.what()),
+                                     QStringLiteral("Failed to download ") + Abbreviated(FromBytes(FileURL)) +
+                                         QStringLiteral(": ") + WithQuotedPartsAbbreviated(FromBytes(error.what())),
                                      QMessageBox::Critical);
             }
             pbDir->setValue(k + 1);

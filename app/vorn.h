@@ -51,6 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class WindowTest;  // drives OnDataReceived without a transfer
+
     // The download client's progress event: the file bar follows a declared length.
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);

@@ -30,3 +30,10 @@ void VornApplication::ShowDefaultErrorBox(const QString& message) {
     if (box.exec() == QMessageBox::Abort)
         std::_Exit(0);
 }
+
+void VornApplication::switchOffDensityScaling() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // These scale the window even with the scaling above switched off.
+    for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+        qunsetenv(factor);
+}

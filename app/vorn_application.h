@@ -14,4 +14,8 @@ public:
 
     // The box shown for an escaped error; returns only when the person chose to go on.
     static void ShowDefaultErrorBox(const QString& message);
+
+    // Switches Qt's density scaling off whatever the environment asks for, so that the window
+    // keeps its stored pixels on every screen. Must run before the application object exists.
+    static void switchOffDensityScaling();
 };

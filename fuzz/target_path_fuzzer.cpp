@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(path.starts_with(kFolder));
         const std::string_view name = std::string_view(path).substr(kFolder.size());
         FUZZ_CHECK(!name.empty() && name != "." && name != "..");
-        FUZZ_CHECK(name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos);
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            FUZZ_CHECK(c != '/' && c != '\\' && byte >= 32 && byte != 127);
+        }
     } catch (const vorn::ConvertError&) {
     } catch (const vorn::UnsafeFileNameError& error) {
         FUZZ_CHECK(*error.what() != '\0');

@@ -30,13 +30,25 @@ inline int HexDigitValue(char c) {
     return -1;
 }
 
-// Bytes as a message shows them: a zero byte, which would cut the text short, reads "\0".
+// An ASCII control character: a byte below 32, or 127.
+inline bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+// Bytes as a message shows them: a control byte, which would cut, break or hide the text, reads
+// as an escape ("\0", "\n", "\r", "\t", else "\x" and two hexadecimal digits).
 inline std::string ShownInMessage(std::string_view bytes) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(bytes.size());
     for (const char c : bytes) {
-        if (c == '\0') shown += "\\0";
-        else shown += c;
+        if (!IsControlByte(c)) shown += c;
+        else if (c == '\0') shown += "\\0";
+        else if (c == '\n') shown += "\\n";
+        else if (c == '\r') shown += "\\r";
+        else if (c == '\t') shown += "\\t";
+        else shown.append("\\x").append(1, kHexDigits[(c >> 4) & 0xF]).append(1, kHexDigits[c & 0xF]);
     }
     return shown;
 }

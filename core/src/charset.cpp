@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr std::string_view kWindows1252 = "windows-1252";
 
 // Pages that say Latin-1 or ASCII are in practice written in windows-1252, a superset of
 // Latin-1's printable characters; browsers read them so, and so do we.
@@ -37,7 +38,7 @@ std::optional<std::string> IconvNameOf(std::string_view label, bool declaredInBo
     }
     if (std::find(kWindows1252Labels.begin(), kWindows1252Labels.end(), name) !=
         kWindows1252Labels.end()) {
-        return "windows-1252";
+        return std::string(kWindows1252);
     }
     // A declaration we could read as ASCII text is itself proof that the page is no UTF-16/32.
     if (declaredInBody && (name.starts_with("utf-16") || name.starts_with("utf-32") ||
@@ -52,14 +53,13 @@ std::string WithoutUtf8Bom(std::string text) {
     return text;
 }
 
-// Nothing when iconv does not know the character set.
+// Nothing when iconv does not know the character set. What iconv gives is checked as well:
+// some of its decoders pass on code points that UTF-8 cannot hold.
 std::optional<std::string> DecodeAs(std::string_view bytes, const std::string& iconvName) {
-    if ((iconvName == "utf-8" || iconvName == "utf8") && IsValidUtf8(bytes)) {
-        return WithoutUtf8Bom(std::string(bytes));
-    }
+    if (iconvName == "utf-8" || iconvName == "utf8") return WithoutUtf8Bom(ToValidUtf8(std::string(bytes)));
     auto text = ConvertToUtf8(bytes, iconvName);
     if (!text) return std::nullopt;
-    return WithoutUtf8Bom(std::move(*text));
+    return WithoutUtf8Bom(ToValidUtf8(std::move(*text)));
 }
 
 std::optional<std::string> DecodeAsDeclared(std::string_view body,
@@ -90,6 +90,7 @@ std::string DecodePageText(std::string_view body, std::string_view contentType) 
         return std::move(*text);
     }
     if (IsValidUtf8(body)) return std::string(body);
+    if (auto text = DecodeAs(body, std::string(kWindows1252))) return std::move(*text);
     return Latin1ToUtf8(body);
 }
 

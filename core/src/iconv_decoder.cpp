@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iconv.h>
 
+#include "utf8.h"
+
 namespace vorn {
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 class IconvHandle {
 public:

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
-#include "vorn/private_folder.h"
+#include "vorn/runtime_folder.h"
 #include "vorn/unique_fd.h"
 
 // Every holder keeps a shared flock on "<name>.lock" for as long as it lives, so the lock
@@ -34,18 +34,15 @@ int Flock(int fd, int operation) {
     return result;
 }
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a directory of ours, else /tmp/vorn-<uid>.
-int OpenRuntimeFolder() {
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeDir != nullptr && runtimeDir[0] == '/') {
-        UniqueFd folder(open(runtimeDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat status {};
-        if (folder.Valid() && fstat(folder.Get(), &status) == 0 && S_ISDIR(status.st_mode) &&
-            status.st_uid == geteuid()) {
-            return folder.Release();
-        }
-    }
-    return OpenPrivateFolder("/tmp/vorn-" + std::to_string(geteuid()));
+// The lock's folder should not depend on how the program was started: a start through su,
+// sudo or cron may come without XDG_RUNTIME_DIR or with another user's, and a lock elsewhere
+// would let a second copy run.
+int OpenLockFolder() {
+    const std::string uid = std::to_string(geteuid());
+    std::vector<std::string> candidates;
+    if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) candidates.emplace_back(runtimeDir);
+    candidates.push_back("/run/user/" + uid);
+    return OpenRuntimeFolder(candidates, "/tmp/vorn-" + uid);
 }
 
 int OpenLockFile(int folder, const std::string& fileName) {
@@ -70,7 +67,7 @@ bool IsUsableName(const std::string& name) {
 
 InstanceLock::Opened InstanceLock::CreateOrOpen(const std::string& name) {
     if (!IsUsableName(name)) return {};
-    const UniqueFd folder(OpenRuntimeFolder());
+    const UniqueFd folder(OpenLockFolder());
     if (!folder.Valid()) return {};
     const UniqueFd gate(OpenLockFile(folder.Get(), name + ".gate"));
     UniqueFd lock(OpenLockFile(folder.Get(), name + ".lock"));

@@ -9,8 +9,8 @@ namespace vorn {
 namespace {
 
 constexpr std::string_view kHrefMarker = "href=\"";
-// Without the marker, a link is read from the line's sixth byte on.
-constexpr std::size_t kLinkStartWithoutMarker = 5;
+// Without the marker, a link is read from the line's sixth character on.
+constexpr std::size_t kCharactersBeforeLinkWithoutMarker = 5;
 
 // Hands out the line breaks of a text in order. Each kind of break is searched for once per
 // occurrence, so a text that uses only one kind is not searched again for the other at every line.
@@ -67,10 +67,21 @@ bool ContainsAudioExtension(std::string_view line) {
     return false;
 }
 
+// The offset at which the UTF-8 line's character number `count` (from 0) begins, or the line's
+// size when it has fewer. Every byte but a continuation byte (10xxxxxx) begins a character.
+std::size_t OffsetAfterCharacters(std::string_view line, std::size_t count) {
+    for (std::size_t offset = 0; offset < line.size(); ++offset) {
+        const bool startsACharacter = (static_cast<unsigned char>(line[offset]) & 0xC0) != 0x80;
+        if (startsACharacter && count-- == 0) return offset;
+    }
+    return line.size();
+}
+
 std::string_view LinkTextOf(std::string_view line) {
     const std::size_t marker = line.find(kHrefMarker);
-    const std::size_t start =
-        marker == std::string_view::npos ? kLinkStartWithoutMarker : marker + kHrefMarker.size();
+    const std::size_t start = marker == std::string_view::npos
+                                  ? OffsetAfterCharacters(line, kCharactersBeforeLinkWithoutMarker)
+                                  : marker + kHrefMarker.size();
     if (start >= line.size()) return {};
     const std::string_view rest = line.substr(start);
     const std::size_t quote = rest.find('"');

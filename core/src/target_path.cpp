@@ -1,15 +1,20 @@
 #include "vorn/target_path.h"
 
+#include <algorithm>
+
 #include "ascii.h"
 #include "vorn/url_decode.h"
 
 namespace vorn {
 namespace {
 
+// A delimiter would lead out of the folder, a zero byte cut the name short, and any other
+// control byte make a name that cannot be shown or typed.
+bool IsUnsafeInName(char c) { return c == '/' || c == '\\' || detail::IsControlByte(c); }
+
 void RefuseUnsafe(std::string_view name) {
     if (name.empty()) throw UnsafeFileNameError("The link names no file");
-    const bool unsafe = name == "." || name == ".." ||
-                        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+    const bool unsafe = name == "." || name == ".." || std::any_of(name.begin(), name.end(), IsUnsafeInName);
     if (unsafe) throw UnsafeFileNameError("Unsafe file name \"" + detail::ShownInMessage(name) + "\"");
 }
 

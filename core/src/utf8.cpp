@@ -19,8 +19,13 @@ const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end)
     return p;
 }
 
-// The length of the well-formed sequence at `p`, or 0 when none starts there.
-std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
+// How far the bytes at `p` follow a well-formed sequence.
+struct SequenceMatch {
+    std::size_t length;  // the bytes that agree with a well-formed sequence, at least 1
+    bool complete;       // those bytes are a whole sequence
+};
+
+SequenceMatch MatchSequence(const unsigned char* p, const unsigned char* end) {
     const unsigned lead = *p;
     std::size_t trailing;
     unsigned secondLow = 0x80, secondHigh = 0xBF;
@@ -35,27 +40,49 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
         if (lead == 0xF0) secondLow = 0x90;   // overlong
         if (lead == 0xF4) secondHigh = 0x8F;  // beyond U+10FFFF
     } else {
-        return 0;
+        return {1, false};
     }
-    if (static_cast<std::size_t>(end - p) <= trailing) return 0;
-    if (p[1] < secondLow || p[1] > secondHigh) return 0;
-    for (std::size_t i = 2; i <= trailing; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
+    std::size_t length = 1;
+    while (length <= trailing && p + length < end) {
+        const unsigned low = length == 1 ? secondLow : 0x80;
+        const unsigned high = length == 1 ? secondHigh : 0xBF;
+        if (p[length] < low || p[length] > high) break;
+        ++length;
     }
-    return trailing + 1;
+    return {length, length == trailing + 1};
 }
+
+const unsigned char* BytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
-    auto p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto end = p + text.size();
-    for (p = SkipAscii(p, end); p < end; p = SkipAscii(p, end)) {
-        const std::size_t length = SequenceLength(p, end);
-        if (length == 0) return false;
-        p += length;
+    const auto end = BytesOf(text) + text.size();
+    for (auto p = SkipAscii(BytesOf(text), end); p < end; p = SkipAscii(p, end)) {
+        const SequenceMatch match = MatchSequence(p, end);
+        if (!match.complete) return false;
+        p += match.length;
     }
     return true;
+}
+
+std::string ToValidUtf8(std::string text) {
+    const auto begin = BytesOf(text);
+    const auto end = begin + text.size();
+    std::string valid;
+    std::size_t kept = 0;  // the bytes of `text` before this offset are in `valid` already
+    for (auto p = SkipAscii(begin, end); p < end; p = SkipAscii(p, end)) {
+        const SequenceMatch match = MatchSequence(p, end);
+        if (!match.complete) {
+            const auto at = static_cast<std::size_t>(p - begin);
+            valid.append(text, kept, at - kept).append(kReplacementCharacter);
+            kept = at + match.length;
+        }
+        p += match.length;
+    }
+    if (kept == 0) return text;
+    valid.append(text, kept);
+    return valid;
 }
 
 std::string Latin1ToUtf8(std::string_view bytes) {

@@ -8,6 +8,8 @@
 namespace vorn {
 namespace {
 
+using namespace std::string_literals;
+
 struct CharsetCase {
     const char* what;
     std::string body;
@@ -61,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<meta charset=utf-16>caf" + kEAcute},
         CharsetCase{"no declaration, valid UTF-8 unchanged", "caf" + kEAcute + " \xF0\x9F\x8E\xB5", "",
                     "caf" + kEAcute + " \xF0\x9F\x8E\xB5"},
-        CharsetCase{"no declaration, invalid UTF-8 read as Latin-1", "caf\xE9 \xC3\xA9", "text/html",
+        CharsetCase{"no declaration, invalid UTF-8 read as windows-1252", "caf\xE9 \xC3\xA9", "text/html",
                     "caf" + kEAcute + " \xC3\x83\xC2\xA9"},
+        CharsetCase{"no declaration, 0x80 to 0x9F are windows-1252's", "\x93it\x92s \x80\x85\x94", "",
+                    "\xE2\x80\x9Cit\xE2\x80\x99s \xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x9D"},
         CharsetCase{"overlong UTF-8 is no UTF-8", "\xC0\xAF", "", "\xC3\x80\xC2\xAF"},
         CharsetCase{"unknown header charset counts as none", "caf\xE9", "text/html; charset=x-no-such",
                     "caf" + kEAcute},
@@ -72,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "text/html; charset=../../x", "caf" + kEAcute},
         CharsetCase{"invalid byte in declared UTF-8 replaced, rest kept", "a\xFF" "b" + kEAcute,
                     "text/html; charset=utf-8", "a" + kReplacement + "b" + kEAcute},
+        CharsetCase{"ill-formed UTF-8, one U+FFFD per maximal subpart",
+                    "\xE2\x82|\xF0\x9F\x8E|\xED\xA0\x80|\xC0\xAF|\xF4\x90\x80\x80|\xF0\x9F\x8E",
+                    "text/html; charset=utf-8",
+                    kReplacement + "|" + kReplacement + "|" + kReplacement + kReplacement + kReplacement + "|" +
+                        kReplacement + kReplacement + "|" + kReplacement + kReplacement + kReplacement +
+                        kReplacement + "|" + kReplacement},
+        CharsetCase{"code point beyond U+10FFFF from the decoder", "\0\0\0A\0\x11\0\0\0\0\0B"s,
+                    "text/html; charset=ucs-4", "A" + kReplacement + kReplacement + kReplacement + kReplacement + "B"},
         CharsetCase{"text cut inside a multi-byte character", "ab\x82", "text/html; charset=shift_jis",
                     "ab" + kReplacement},
         CharsetCase{"UTF-8 byte order mark dropped", "\xEF\xBB\xBF" "caf" + kEAcute, "",

@@ -69,6 +69,11 @@ const NameCase kNames[] = {
     Refused("/a%00b.mp3", Unsafe("a\\0b.mp3")),
     Refused("/x.mp3%00.txt", Unsafe("x.mp3\\0.txt")),
     Refused("/%00", Unsafe("\\0")),
+    // Other control bytes, which no one can see or type in a name.
+    Refused("/a%01b%1Fc%7F.mp3", Unsafe("a\\x01b\\x1Fc\\x7F.mp3")),
+    Refused("/tab%09.mp3", Unsafe("tab\\t.mp3")),
+    Refused("/line%0Abreak%0D.mp3", Unsafe("line\\nbreak\\r.mp3")),
+    Refused("/esc%1B%5B31m.mp3", Unsafe("esc\\x1B[31m.mp3")),
     // No name at all.
     Refused("/dir/", kNoName),
     Refused("//", kNoName),
@@ -93,10 +98,6 @@ const NameCase kNames[] = {
     Saved("/%", "%"),
     Saved("/%2", "%2"),
     Saved("/%20", " "),
-    Saved("/a%01b%1Fc%7F.mp3", "a\x01" "b\x1F" "c\x7F.mp3"),
-    Saved("/tab%09.mp3", "tab\t.mp3"),
-    Saved("/line%0Abreak%0D.mp3", "line\nbreak\r.mp3"),
-    Saved("/esc%1B%5B31m.mp3", "esc\x1B[31m.mp3"),
     Saved("/" + std::string(251, 'a') + ".mp3", std::string(251, 'a') + ".mp3"),
     Saved("/%C3%A9t%C3%A9.mp3", "\xC3\xA9t\xC3\xA9.mp3"),
     Saved("/%FF%FE.mp3", "\xFF\xFE.mp3"),

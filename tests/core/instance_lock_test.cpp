@@ -15,6 +15,8 @@
 
 #include "temp_dir.h"
 #include "vorn/private_folder.h"
+#include "vorn/runtime_folder.h"
+#include "vorn/unique_fd.h"
 
 namespace vorn {
 namespace {
@@ -186,27 +188,79 @@ TEST(InstanceLock, IsNotInheritedByAProgramItStarts) {
     EXPECT_EQ(ExitCodeOf(child), 1) << "the lock file is open in the started program";
 }
 
-TEST(InstanceLock, FallsBackToAPrivateFolderWhenTheRuntimeDirIsUnusable) {
-    PrivateRuntimeDir runtime;
-    const std::string fallback = "/tmp/vorn-" + std::to_string(geteuid());
-    std::vector<std::string> unusable = {"relative/dir", "/proc/version", "/no/such/dir"};
+// Paths that are no runtime folder of ours; `base` is where one of someone else's can be made.
+std::vector<std::string> UnusableRuntimeDirs(const std::filesystem::path& base) {
+    std::vector<std::string> unusable = {"", "relative/dir", "/proc/version", "/no/such/dir"};
     if (geteuid() == 0) {
-        const auto theirs = runtime.path() / "theirs";
-        ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
-        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        const auto theirs = base / "theirs";
+        EXPECT_EQ(mkdir(theirs.c_str(), 0700), 0);
+        EXPECT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
         unusable.push_back(theirs.string());
     } else {
         unusable.push_back("/");
     }
-    for (const std::string& dir : unusable) {
+    return unusable;
+}
+
+bool IsOwnFolder(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+}
+
+TEST(InstanceLock, AnUnusableRuntimeDirLeadsToTheSameLockAsNone) {
+    PrivateRuntimeDir runtime;
+    unsetenv("XDG_RUNTIME_DIR");
+    auto held = InstanceLock::CreateOrOpen("VornFallbackTest");
+    ASSERT_NE(held.lock, nullptr);
+    for (const std::string& dir : UnusableRuntimeDirs(runtime.path())) {
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         auto opened = InstanceLock::CreateOrOpen("VornFallbackTest");
         ASSERT_NE(opened.lock, nullptr) << dir;
-        EXPECT_TRUE(std::filesystem::exists(fallback + "/VornFallbackTest.lock")) << dir;
+        EXPECT_TRUE(opened.existed) << dir;
+    }
+    // Not every machine has a runtime folder under /run/user; without one the lock is in /tmp.
+    const std::string uid = std::to_string(geteuid());
+    const std::string runUser = "/run/user/" + uid;
+    const std::string folder = IsOwnFolder(runUser) ? runUser : "/tmp/vorn-" + uid;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/VornFallbackTest.lock")) << folder;
+    if (folder != runUser) {
+        struct stat status {};
+        ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+    }
+}
+
+// True when `fd` is the folder at `path`.
+bool Refers(int fd, const std::string& path) {
+    struct stat opened {}, named {};
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+TEST(RuntimeFolder, IsTheFirstCandidateOfOursElseThePrivateFallback) {
+    test::TempDir base;
+    const std::string xdg = base.file("xdg"), runUser = base.file("run-user"), fallback = base.file("fallback");
+    ASSERT_EQ(mkdir(xdg.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(runUser.c_str(), 0700), 0);
+    struct Case {
+        std::vector<std::string> candidates;
+        std::string opened;
+    };
+    std::vector<Case> cases = {{{xdg, runUser}, xdg}, {{runUser}, runUser}, {{}, fallback}};
+    for (const std::string& unusable : UnusableRuntimeDirs(base.path())) {
+        cases.push_back({{unusable, runUser}, runUser});
+        cases.push_back({{unusable}, fallback});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.candidates));
+        const UniqueFd folder(OpenRuntimeFolder(c.candidates, fallback));
+        ASSERT_TRUE(folder.Valid());
+        EXPECT_TRUE(Refers(folder.Get(), c.opened)) << c.opened;
+        EXPECT_NE(fcntl(folder.Get(), F_GETFD) & FD_CLOEXEC, 0);
     }
     struct stat status {};
     ASSERT_EQ(lstat(fallback.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 

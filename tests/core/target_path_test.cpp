@@ -78,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"http://h/..%2F..%2Fx.mp3", R"(Unsafe file name "../../x.mp3")"},
                     RefusedCase{"http://h/a%2fb.mp3", R"(Unsafe file name "a/b.mp3")"},
                     RefusedCase{"http://h/..%5Cx.mp3", R"(Unsafe file name "..\x.mp3")"},
-                    RefusedCase{"http://h/a%00.mp3", R"(Unsafe file name "a\0.mp3")"}));
+                    RefusedCase{"http://h/a%00.mp3", R"(Unsafe file name "a\0.mp3")"},
+                    RefusedCase{"http://h/a%0Ab.mp3", R"(Unsafe file name "a\nb.mp3")"},
+                    RefusedCase{"http://h/%09", R"(Unsafe file name "\t")"},
+                    RefusedCase{"http://h/%07", R"(Unsafe file name "\x07")"},
+                    RefusedCase{"http://h/raw\x7F\r.mp3", R"(Unsafe file name "raw\x7F\r.mp3")"}));
 
 TEST(BuildTargetPath, PassesAnInvalidEscapeInTheNameOn) {
     EXPECT_THROW(BuildTargetPath("/music", "http://h/100%zz.mp3"), ConvertError);

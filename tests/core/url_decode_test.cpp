@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"% 41", R"("$ 4" is an invalid integer)"},
                     InvalidCase{"%4\xE9", "\"$4\xE9\" is an invalid integer"},
                     InvalidCase{"%\0" "1"s, R"("$\01" is an invalid integer)"},
+                    InvalidCase{"%4\x07", R"("$4\x07" is an invalid integer)"},
                     InvalidCase{"%41%4 x", R"("$4 " is an invalid integer)"},
                     InvalidCase{"C:\\100% Hits\\a.mp3", R"("$ H" is an invalid integer)"}));
 

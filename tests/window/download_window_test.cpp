@@ -186,3 +186,67 @@ TEST_F(DownloadWindowTest, TheWindowHandlesEventsWhileTheServerStalls) {
     EXPECT_TRUE(*handledWhileStalling) << "the posted event waited for the stall to end";
     EXPECT_EQ(ReadFile(folder.path() / "slow.mp3"), "fourmore");
 }
+
+TEST_F(DownloadWindowTest, ProgressReportMovesTheFileBarAndHandlesPendingEvents) {
+    struct Case {
+        std::int64_t contentLength, readCount;
+        int bar;  // pbTrack afterwards, starting from 7
+    };
+    const Case cases[] = {
+        {200, 100, 50},
+        {30'000'000, 29'999'999, 99},  // the product passes 2^31
+        {std::int64_t(1) << 40, (std::int64_t(1) << 40) - 1, 99},
+        {100, 100, 100},
+        {0, 5, 7},  // no length known: the bar stays
+        {-1, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.readCount << " of " << c.contentLength);
+        window->pbTrack->setValue(7);
+        bool handled = false;
+        QMetaObject::invokeMethod(window.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+
+        ReportProgress(c.contentLength, c.readCount);
+
+        EXPECT_EQ(window->pbTrack->value(), c.bar);
+        EXPECT_TRUE(handled) << "pending events are handled";
+    }
+}
+
+// The first 1,000 characters of `text` and "…", or `text` when it is no longer.
+QString FirstThousandCharacters(const QString& text) {
+    const std::u32string characters = text.toStdU32String();
+    if (characters.size() <= 1000)
+        return text;
+    return QString::fromStdU32String(characters.substr(0, 1000)) + QString::fromUtf8("\xE2\x80\xA6");
+}
+
+TEST_F(DownloadWindowTest, LongLinksAndPathsAreShownCutButUsedWhole) {
+    ScriptedServer server(ServeFiles);
+    // A name far too long for any file system, of characters beyond the Basic Multilingual Plane.
+    QString hugeName;
+    for (int i = 0; i < 250'000; ++i)
+        hugeName += QString::fromUtf8("\xF0\x9F\x8E\xB5");
+    const QString hugeLink = QString::fromStdString(server.url("/")) + hugeName + ".mp3";
+    const QString longLink = QString::fromStdString(server.url("/" + std::string(1500, 'd') + "/song.mp3"));
+    auto deepFolder = folder.path();
+    for (int level = 0; level < 5; ++level)
+        deepFolder /= std::string(250, 'f');
+    std::filesystem::create_directories(deepFolder);
+    window->Memo1->appendLines({hugeLink, longLink});
+    dialogs->folderAnswers = {QString::fromStdString(deepFolder.string())};
+    QStringList tracks;
+    dialogs->onMessage = [&](const FakeDialogs::Message&) { tracks << window->trkLabel->text(); };
+
+    window->btnRip->click();
+
+    const QString hugePath = QString::fromStdString(deepFolder.string()) + "/" + hugeName + ".mp3";
+    const QString longPath = QString::fromStdString((deepFolder / "song.mp3").string());
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages[0].text, "Failed to download " + FirstThousandCharacters(hugeLink) +
+                                             ": Unable to create file \"" + FirstThousandCharacters(hugePath) +
+                                             "\": File name too long");
+    EXPECT_EQ(tracks, QStringList({"Current Track: " + FirstThousandCharacters(hugePath),
+                                   "Current Track: " + FirstThousandCharacters(longPath)}));
+    EXPECT_EQ(ReadFile(deepFolder / "song.mp3"), "body of /" + std::string(1500, 'd') + "/song.mp3");
+}

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    VornApplication::switchOffDensityScaling();
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdint>
 #include <memory>
 
 #include "fake_dialogs.h"
@@ -31,6 +32,11 @@ protected:
 
     QStringList ListLines() const {
         return window->Memo1->lines();
+    }
+
+    // The download client's progress report, as a transfer makes it.
+    void ReportProgress(std::int64_t contentLength, std::int64_t readCount) {
+        window->OnDataReceived(contentLength, readCount);
     }
 
     std::unique_ptr<TForm1> window;

@@ -16,8 +16,9 @@ public:
         bool existed = false;                // another process held it before this open
     };
 
-    // Creates or opens the lock `name` in the user's runtime folder ($XDG_RUNTIME_DIR, else a
-    // private folder of the user's own). Of several simultaneous opens, exactly one sees existed=false.
+    // Creates or opens the lock `name` in the user's runtime folder: $XDG_RUNTIME_DIR when it is
+    // the user's own, else /run/user/<uid> when that is, else the private folder /tmp/vorn-<uid>.
+    // Of several simultaneous opens, exactly one sees existed=false.
     static Opened CreateOrOpen(const std::string& name);
 
     ~InstanceLock();

@@ -12,7 +12,7 @@ namespace vorn {
 // an empty text has no lines.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// The link one page line yields, or nothing when the line names no audio extension.
+// The link one page line (UTF-8 text) yields, or nothing when the line names no audio extension.
 // `typedAddress` is put in front of a link that does not contain "http".
 std::optional<std::string> ExtractLink(std::string_view line, std::string_view typedAddress);
 

@@ -20,7 +20,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view folder);
 
 // Where a link is saved: the chosen folder, used exactly as chosen, followed by the link's
 // percent-decoded file name. Throws ConvertError for an invalid escape and
-// UnsafeFileNameError for a name that is empty, "." or "..", or holds "/", "\" or a zero byte.
+// UnsafeFileNameError for a name that is empty, "." or "..", or holds "/", "\" or a control
+// byte (below 32, or 127).
 std::string BuildTargetPath(std::string_view folder, std::string_view link);
 
 }  // namespace vorn
