@@ -2,35 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "split_byte_source.h"
 
 namespace vorn {
 namespace {
 
-// Hands out a string in pieces of at most `piece` bytes, then an endless run of `filler`
-// bytes when one is given, else the end of the stream.
-class StringSource : public ByteSource {
-public:
-    explicit StringSource(std::string bytes, std::size_t piece = kReadBlockSize, std::optional<char> filler = {})
-        : bytes_(std::move(bytes)), piece_(piece), filler_(filler) {}
-
-    std::size_t ReadSome(char* buffer, std::size_t capacity) override {
-        const std::size_t size = std::min({capacity, piece_, bytes_.size() - offset_});
-        std::copy_n(bytes_.data() + offset_, size, buffer);
-        offset_ += size;
-        if (size == 0 && filler_) {
-            std::fill_n(buffer, capacity, *filler_);
-            return capacity;
-        }
-        return size;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t piece_;
-    std::optional<char> filler_;
-    std::size_t offset_ = 0;
-};
+using test::SplitByteSource;
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -81,7 +58,7 @@ TEST(ReadReplyHead, ReadsFieldsAndLeavesTheBodyPending) {
         "\r\n"
         "body";
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, kReadBlockSize}) {
-        StringSource source(reply, piece);
+        SplitByteSource source(reply, piece);
         std::string pending;
         const ReplyHead head = ReadReplyHead(source, pending);
         EXPECT_EQ(head.status.text, "HTTP/1.1 200 OK");
@@ -96,14 +73,14 @@ TEST(ReadReplyHead, ReadsFieldsAndLeavesTheBodyPending) {
 
 TEST(ReadReplyHead, StartsWithBytesAlreadyPending) {
     std::string pending = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nrest";
-    StringSource nothingMore("");
+    SplitByteSource nothingMore("");
     EXPECT_EQ(ReadReplyHead(nothingMore, pending).status.code, 100);
     EXPECT_EQ(ReadReplyHead(nothingMore, pending).status.code, 200);
     EXPECT_EQ(pending, "rest");
 }
 
 ReplyHead HeadWithFields(const std::string& fields) {
-    StringSource source("HTTP/1.1 200 OK\r\n" + fields + "\r\n");
+    SplitByteSource source("HTTP/1.1 200 OK\r\n" + fields + "\r\n");
     std::string pending;
     return ReadReplyHead(source, pending);
 }
@@ -146,7 +123,7 @@ TEST(ReadReplyHead, CapsHeaderLinesAndTheWholeSection) {
 
     const auto read = [&](const std::string& bytes, std::optional<char> filler = {}) {
         return ErrorOf([&] {
-            StringSource source(bytes, kReadBlockSize, filler);
+            SplitByteSource source(bytes, kReadBlockSize, filler);
             std::string pending;
             ReadReplyHead(source, pending, limits);
         });
@@ -172,7 +149,7 @@ TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
     };
     for (const auto& [bytes, message] : cases) {
         EXPECT_EQ(ErrorOf([&] {
-                      StringSource source(bytes);
+                      SplitByteSource source(bytes);
                       std::string pending;
                       ReadReplyHead(source, pending);
                   }),
