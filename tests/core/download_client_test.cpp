@@ -14,6 +14,7 @@ namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Answer;
 using test::ReadFileContent;
 using test::ScriptedServer;
 using test::WriteFileContent;
@@ -21,10 +22,6 @@ using Event = std::pair<std::int64_t, std::int64_t>;
 using Events = std::vector<Event>;
 
 constexpr DownloadClientLimits kQuickLimits{2s, 5s};
-
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](ScriptedServer::Connection& connection) { connection.send(reply); };
-}
 
 // The head in one write, then after a pause the body in another, so that the first read
 // takes the head alone.

@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using test::Answer;
 using test::ScriptedServer;
 using Connection = ScriptedServer::Connection;
 
@@ -48,10 +49,6 @@ std::string FetchPage(const std::string& link) {
 }
 
 // ---- Scripts ---------------------------------------------------------------------------
-
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](Connection& connection) { connection.send(reply); };
-}
 
 // The head, and after a pause the body, so that the body is read as such.
 ScriptedServer::Handler InTwoParts(std::string head, std::string body) {

@@ -9,6 +9,7 @@ namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Answer;
 using test::ScriptedServer;
 
 PageClientLimits QuickLimits() {
@@ -17,11 +18,6 @@ PageClientLimits QuickLimits() {
     limits.idleTimeout = 5s;
     limits.totalTimeout = 10s;
     return limits;
-}
-
-// A server that answers every request with `reply`, sent in one piece.
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](ScriptedServer::Connection& connection) { connection.send(reply); };
 }
 
 std::string ErrorOf(const std::function<void()>& action) {
