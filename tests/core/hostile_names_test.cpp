@@ -1,6 +1,7 @@
 // Hostile file names in links, through the real target-path building and transfer: each is
 // saved under a plain name inside the chosen folder or refused with a clear message, and
 // nothing outside the folder is ever created or changed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -215,12 +216,8 @@ TEST(HostileNames, AFailedTransferKeepsTheFileInTheWay) {
         connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
     });
     const std::string link = server.url("/song.mp3");
-    try {
-        DownloadClient({2s, 2s}).Get(link, BuildTargetPath(folder.path().string(), link));
-        ADD_FAILURE() << "a short body was saved";
-    } catch (const TransferError& error) {
-        EXPECT_STREQ(error.what(), "The connection closed after 5 of 100 bytes");
-    }
+    EXPECT_THAT([&] { DownloadClient({2s, 2s}).Get(link, BuildTargetPath(folder.path().string(), link)); },
+                testing::ThrowsMessage<TransferError>("The connection closed after 5 of 100 bytes"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"song.mp3"});
     EXPECT_EQ(test::ReadFileContent(target), "old content");
 }

@@ -1,5 +1,6 @@
 #include "vorn/http_reply_parser.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "split_byte_source.h"
@@ -8,15 +9,7 @@ namespace vorn {
 namespace {
 
 using test::SplitByteSource;
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const HttpReplyError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using testing::ThrowsMessage;
 
 TEST(ParseStatusLine, KeepsTheLineAndReadsTheCode) {
     const std::pair<std::string, int> cases[] = {
@@ -44,7 +37,7 @@ TEST(ParseStatusLine, NamesTheWordThatIsWrong) {
         {"HTTP/1.1 2000000000 OK", "Invalid response status code: 2000000000"},
     };
     for (const auto& [line, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] { ParseStatusLine(line); }), message) << line;
+        EXPECT_THAT([&] { ParseStatusLine(line); }, ThrowsMessage<HttpReplyError>(message)) << line;
     }
 }
 
@@ -91,8 +84,8 @@ TEST(ReplyHead, ContentLengthIsTheFirstValidNumber) {
     EXPECT_EQ(HeadWithFields("Content-Length: +7\r\nContent-Length: 7\r\n").ContentLength(), 7);
     EXPECT_EQ(HeadWithFields("Content-Length: -5\r\n").ContentLength(), -5);
     EXPECT_EQ(HeadWithFields("Content-Length: 99999999999999999999\r\n").ContentLength(), std::nullopt);
-    EXPECT_EQ(ErrorOf([] { HeadWithFields("Content-Length: 5\r\nContent-Length: 6\r\n").ContentLength(); }),
-              "The reply declares two different lengths (Content-Length)");
+    EXPECT_THAT([] { HeadWithFields("Content-Length: 5\r\nContent-Length: 6\r\n").ContentLength(); },
+                ThrowsMessage<HttpReplyError>("The reply declares two different lengths (Content-Length)"));
 }
 
 TEST(ReplyHead, ChunkedOnlyWhenTheFirstTransferEncodingSaysSo) {
@@ -108,7 +101,7 @@ TEST(ReplyHead, OtherTransferCodingsAreRefusedRatherThanSavedStillCoded) {
         {"Transfer-Encoding: gzip, chunked\r\n", "Unsupported transfer coding: \"gzip, chunked\""},
     };
     for (const auto& [fields, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] { HeadWithFields(fields).IsChunked(); }), message);
+        EXPECT_THAT([&] { HeadWithFields(fields).IsChunked(); }, ThrowsMessage<HttpReplyError>(message));
     }
 }
 
@@ -118,26 +111,27 @@ TEST(ReadReplyHead, CapsHeaderLinesAndTheWholeSection) {
     ASSERT_EQ(limits.maxSectionBytes, 300u * 1024);
     const std::string status = "HTTP/1.1 200 OK\r\n";
     const auto field = [](std::size_t lineBytes) { return "X: " + std::string(lineBytes - 3, 'a') + "\r\n"; };
-    const std::string lineTooLong = "A reply header line is longer than 100 KiB";
-    const std::string sectionTooLarge = "The reply headers are larger than 300 KiB";
+    const auto lineTooLong = ThrowsMessage<HttpReplyError>("A reply header line is longer than 100 KiB");
+    const auto sectionTooLarge = ThrowsMessage<HttpReplyError>("The reply headers are larger than 300 KiB");
 
-    const auto read = [&](const std::string& bytes, std::optional<char> filler = {}) {
-        return ErrorOf([&] {
+    // Reading a head from `bytes`, followed by endless `filler` bytes when one is given.
+    const auto reading = [&limits](const std::string& bytes, std::optional<char> filler = {}) {
+        return [&limits, bytes, filler] {
             SplitByteSource source(bytes, kReadBlockSize, filler);
             std::string pending;
             ReadReplyHead(source, pending, limits);
-        });
+        };
     };
-    EXPECT_EQ(read(status + field(limits.maxLineBytes) + "\r\n"), "(no error)");
-    EXPECT_EQ(read(status + field(limits.maxLineBytes + 1) + "\r\n"), lineTooLong);
-    EXPECT_EQ(read(std::string(limits.maxLineBytes + 1, 'H') + "\r\n"), lineTooLong);
-    EXPECT_EQ(read(status + "X: ", 'a'), lineTooLong);                 // a line that never ends
-    EXPECT_EQ(read(status, '\n'), "(no error)");                       // an empty line ends the head
-    EXPECT_EQ(read(status + field(90 * 1024) + field(90 * 1024) + field(90 * 1024) + field(40 * 1024)),
-              sectionTooLarge);
+    EXPECT_NO_THROW(reading(status + field(limits.maxLineBytes) + "\r\n")());
+    EXPECT_THAT(reading(status + field(limits.maxLineBytes + 1) + "\r\n"), lineTooLong);
+    EXPECT_THAT(reading(std::string(limits.maxLineBytes + 1, 'H') + "\r\n"), lineTooLong);
+    EXPECT_THAT(reading(status + "X: ", 'a'), lineTooLong);            // a line that never ends
+    EXPECT_NO_THROW(reading(status, '\n')());                          // an empty line ends the head
+    EXPECT_THAT(reading(status + field(90 * 1024) + field(90 * 1024) + field(90 * 1024) + field(40 * 1024)),
+                sectionTooLarge);
     std::string manyLines;
     for (int i = 0; i < 60'000; ++i) manyLines += "X: y\r\n";
-    EXPECT_EQ(read(status + manyLines), sectionTooLarge);              // lines that never end
+    EXPECT_THAT(reading(status + manyLines), sectionTooLarge);         // lines that never end
 }
 
 TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
@@ -148,12 +142,13 @@ TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
         {"garbage", "Invalid protocol version in response: \"GARBAGE\""},
     };
     for (const auto& [bytes, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] {
-                      SplitByteSource source(bytes);
-                      std::string pending;
-                      ReadReplyHead(source, pending);
-                  }),
-                  message)
+        EXPECT_THAT(
+            [&] {
+                SplitByteSource source(bytes);
+                std::string pending;
+                ReadReplyHead(source, pending);
+            },
+            ThrowsMessage<HttpReplyError>(message))
             << bytes;
     }
 }
@@ -203,12 +198,13 @@ TEST(ChunkedDecoder, RefusesMalformedChunks) {
         {"1;" + std::string(5000, 'e'), "A chunk size line is longer than 4096 bytes"},
     };
     for (const auto& [body, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] {
-                      ChunkedDecoder decoder;
-                      std::string data;
-                      decoder.Decode(body, data);
-                  }),
-                  message)
+        EXPECT_THAT(
+            [&] {
+                ChunkedDecoder decoder;
+                std::string data;
+                decoder.Decode(body, data);
+            },
+            ThrowsMessage<HttpReplyError>(message))
             << body;
     }
 }

@@ -1,5 +1,6 @@
 #include "vorn/url_decode.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -45,12 +46,7 @@ struct InvalidCase {
 class URLDecodeErrorTest : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(URLDecodeErrorTest, RaisesConvertErrorNamingTheThreeBytes) {
-    try {
-        URLDecode(GetParam().input);
-        FAIL() << "no error for " << GetParam().input;
-    } catch (const ConvertError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
-    }
+    EXPECT_THAT([] { URLDecode(GetParam().input); }, testing::ThrowsMessage<ConvertError>(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
