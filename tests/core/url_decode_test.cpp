@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace vorn {
 namespace {
@@ -65,9 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"%41%4 x", R"("$4 " is an invalid integer)"},
                     InvalidCase{"C:\\100% Hits\\a.mp3", R"("$ H" is an invalid integer)"}));
 
-TEST(URLDecodeError, IsAStandardErrorSoAnyRecoveryCatchesIt) {
-    EXPECT_THROW(URLDecode("%zz"), std::runtime_error);
-}
+static_assert(std::is_base_of_v<std::runtime_error, ConvertError>,
+              "a bad escape is a standard error, so that any recovery catches it");
 
 }  // namespace
 }  // namespace vorn
