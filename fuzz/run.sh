@@ -10,7 +10,7 @@ build=${2:-build/fuzz}
 targets=(link_scan url_decode target_path status_line reply_head chunked)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DVORN_BUILD_TESTS=OFF >/dev/null
+    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
