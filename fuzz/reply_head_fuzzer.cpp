@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "split_byte_source.h"
 #include "fuzz_check.h"
+#include "split_byte_source.h"
 #include "vorn/http_reply_parser.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Reply {
 
 // Reads a reply head as both clients do, interim answers included, and what follows it.
 Reply ReadReply(std::string_view stream, std::size_t pieceSize, const vorn::HeaderLimits& limits) {
-    SplitByteSource source(stream, pieceSize);
+    vorn::test::SplitByteSource source(std::string(stream), pieceSize);
     std::string pending;
     Reply reply;
     try {

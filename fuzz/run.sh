@@ -7,15 +7,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 build=${2:-build/fuzz}
-targets=(link_scan url_decode target_path status_line reply_head chunked page_text)
+# Each fuzz/<name>_fuzzer.cpp is built as fuzz_<name> and seeded from fuzz/corpus/<name>.
+targets=()
+for source in fuzz/*_fuzzer.cpp; do
+    targets+=("$(basename "$source" _fuzzer.cpp)")
+done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DVORN_BUILD_TESTS=OFF >/dev/null
+    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/artifacts"
 pids=()
+for target in "${targets[@]}"; do
+    if [[ ! -x $build/fuzz/fuzz_$target ]]; then
+        echo "fuzz_$target was not built: fuzz/CMakeLists.txt does not list $target"
+        exit 1
+    fi
+done
 for target in "${targets[@]}"; do
     mkdir -p "$build/corpus/$target"
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

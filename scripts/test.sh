@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Vorn and runs every test: the normal build, the same suite under the address and
-# undefined-behaviour sanitizers, and a short run of each fuzz target.
+# Builds Vorn and runs every test: the normal build (which compiles the benchmarks too, without
+# running them), the same suite under the address and undefined-behaviour sanitizers, and a short
+# run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ count_tests() {
 }
 
 echo "== normal build"
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_BUILD_BENCH=ON
 
 echo "== address and undefined-behaviour sanitizers"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
@@ -34,7 +35,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
 
 echo "== fuzz smoke run: each parser target over its seeds and 10 more seconds"
-bash scripts/ensure-packages.sh clang libclang-rt-14-dev
+bash scripts/ensure-packages.sh clang
+# The fuzzer's runtime comes in a package named after clang's major version.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+bash scripts/ensure-packages.sh "libclang-rt-$clang_major-dev"
 bash fuzz/run.sh 10 build/fuzz
 
 count_tests

@@ -17,25 +17,14 @@ MEMORY_GOAL_KIB=4096
 # Nothing may leave the machine: no proxy is asked, whatever the environment says.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
-install_missing_tools() {
-    local missing=()
-    command -v curl >/dev/null || missing+=(curl)
-    command -v wget >/dev/null || missing+=(wget)
-    if ((${#missing[@]} == 0)); then return; fi
-    echo "Installing ${missing[*]} from Debian"
-    local sudo=()
-    ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get install -y "${missing[@]}" >/dev/null
-}
-
 build() {
     echo "Building Release in $BUILD"
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=OFF -DVORN_BUILD_TESTS=OFF >/dev/null
+        -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$BUILD" --target vorn_download_bench vorn_bench_file_server >/dev/null
 }
 
-install_missing_tools
+bash "$ROOT/scripts/ensure-packages.sh" cmake ninja-build g++ qt6-base-dev libgl-dev curl wget
 build
 DRIVER=$BUILD/bench/download/vorn_download_bench
 SERVER=$BUILD/bench/download/vorn_bench_file_server

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "case_name.h"
 
 namespace vorn {
 namespace {
@@ -21,14 +22,6 @@ class DecodePageTextTest : public testing::TestWithParam<CharsetCase> {};
 
 TEST_P(DecodePageTextTest, GivesUtf8) {
     EXPECT_EQ(DecodePageText(GetParam().body, GetParam().contentType), GetParam().text);
-}
-
-std::string CaseName(const testing::TestParamInfo<CharsetCase>& info) {
-    std::string name;
-    for (char c : std::string(info.param.what)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
 }
 
 const std::string kEAcute = "\xC3\xA9";
@@ -91,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"byte order mark wins over the header", "\xEF\xBB\xBF" "caf" + kEAcute,
                     "text/html; charset=iso-8859-1", "caf" + kEAcute},
         CharsetCase{"empty body", "", "text/html; charset=utf-8", ""}),
-    CaseName);
+    test::CaseName<CharsetCase>);
 
 TEST(DecodePageText, KeepsEveryLineOfALargePageWithBadBytesScattered) {
     std::string body;

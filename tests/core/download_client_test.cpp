@@ -1,5 +1,6 @@
 #include "vorn/download_client.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -14,17 +15,15 @@ namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Answer;
 using test::ReadFileContent;
 using test::ScriptedServer;
 using test::WriteFileContent;
+using testing::ThrowsMessage;
 using Event = std::pair<std::int64_t, std::int64_t>;
 using Events = std::vector<Event>;
 
 constexpr DownloadClientLimits kQuickLimits{2s, 5s};
-
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](ScriptedServer::Connection& connection) { connection.send(reply); };
-}
 
 // The head in one write, then after a pause the body in another, so that the first read
 // takes the head alone.
@@ -268,12 +267,8 @@ TEST_F(DownloadTest, ReportsConnectionsThatFail) {
 
     test::UnansweredListener silent;
     UseLimits({200ms, 5s});
-    try {
-        client_.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/a.mp3", target_);
-        ADD_FAILURE() << "connected to a full listen queue";
-    } catch (const FetchError& error) {
-        EXPECT_STREQ(error.what(), ("Connection to 127.0.0.1:" + std::to_string(silent.port()) + " timed out.").c_str());
-    }
+    EXPECT_THAT([&] { client_.Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/a.mp3", target_); },
+                ThrowsMessage<FetchError>("Connection to 127.0.0.1:" + std::to_string(silent.port()) + " timed out."));
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{});
 }
 
@@ -282,12 +277,8 @@ TEST_F(DownloadTest, RefusesATargetItCannotCreateBeforeConnecting) {
     std::filesystem::create_directory(target_);
     EXPECT_EQ(Download(server.url("/song.mp3")), "Unable to create file \"" + target_ + "\": Is a directory");
     const std::string missing = dir_.file("missing/song.mp3");
-    try {
-        client_.Get(server.url("/song.mp3"), missing);
-        ADD_FAILURE() << "created a file in a missing folder";
-    } catch (const FetchError& error) {
-        EXPECT_STREQ(error.what(), ("Unable to create file \"" + missing + "\": No such file or directory").c_str());
-    }
+    EXPECT_THAT([&] { client_.Get(server.url("/song.mp3"), missing); },
+                ThrowsMessage<FetchError>("Unable to create file \"" + missing + "\": No such file or directory"));
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"song.mp3"});
     EXPECT_TRUE(std::filesystem::is_directory(target_));
     EXPECT_TRUE(server.requestHeads().empty());

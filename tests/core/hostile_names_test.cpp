@@ -1,6 +1,7 @@
 // Hostile file names in links, through the real target-path building and transfer: each is
 // saved under a plain name inside the chosen folder or refused with a clear message, and
 // nothing outside the folder is ever created or changed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "temp_dir.h"
 #include "vorn/download_client.h"
 #include "vorn/target_path.h"
+#include "vorn/text.h"
 #include "vorn/url_decode.h"
 
 namespace vorn {
@@ -27,9 +29,9 @@ const std::string kOutside = "outside content";
 enum class Existing { Nothing, File, Folder, LinkToOutsideFile, LinkToMissingOutsideFile, LinkToOutsideFolder };
 
 struct NameCase {
-    std::string path;   // the link's path on the test server
-    std::string saved;  // the name in the chosen folder, or empty when the link is refused
-    std::string error;  // the refusal's message; "{target}" stands for the target's path
+    std::string path;      // the link's path on the test server
+    std::string inFolder;  // the name in the chosen folder, or empty when the link is refused before
+    std::string error;     // the refusal's message, or empty; "{target}" stands for the target's path
     Existing existing = Existing::Nothing;
 };
 
@@ -38,8 +40,10 @@ void PrintTo(const NameCase& name, std::ostream* out) { *out << "link path \"" <
 NameCase Saved(std::string path, std::string name, Existing existing = Existing::Nothing) {
     return {std::move(path), std::move(name), "", existing};
 }
-NameCase Refused(std::string path, std::string error, Existing existing = Existing::Nothing) {
-    return {std::move(path), "", std::move(error), existing};
+NameCase Refused(std::string path, std::string error) { return {std::move(path), "", std::move(error)}; }
+// Refused where the target `name` is made in the folder: by the file system or by what is in the way.
+NameCase RefusedAt(std::string path, std::string name, std::string error, Existing existing = Existing::Nothing) {
+    return {std::move(path), std::move(name), std::move(error), existing};
 }
 
 std::string Unsafe(const std::string& name) { return "Unsafe file name \"" + name + "\""; }
@@ -82,12 +86,13 @@ const NameCase kNames[] = {
     Refused("/%zz.mp3", "\"$zz\" is an invalid integer"),
     Refused("/%%32%65", "\"$%3\" is an invalid integer"),
     // Names the file system refuses, refused before anything is fetched.
-    Refused("/" + std::string(296, 'a') + ".mp3", kTooLong),
-    Refused("/" + std::string(252, 'a') + ".mp3", kTooLong),
-    Refused("/" + std::string(100, 'a') + "%2E%2E%2E.mp3" + std::string(150, 'b'), kTooLong),
+    RefusedAt("/" + std::string(296, 'a') + ".mp3", std::string(296, 'a') + ".mp3", kTooLong),
+    RefusedAt("/" + std::string(252, 'a') + ".mp3", std::string(252, 'a') + ".mp3", kTooLong),
+    RefusedAt("/" + std::string(100, 'a') + "%2E%2E%2E.mp3" + std::string(150, 'b'),
+              std::string(100, 'a') + "....mp3" + std::string(150, 'b'), kTooLong),
     // What is in the way.
-    Refused("/taken.mp3", kIsFolder, Existing::Folder),
-    Refused("/elsewhere.mp3", kIsFolder, Existing::LinkToOutsideFolder),
+    RefusedAt("/taken.mp3", "taken.mp3", kIsFolder, Existing::Folder),
+    RefusedAt("/elsewhere.mp3", "elsewhere.mp3", kIsFolder, Existing::LinkToOutsideFolder),
 
     // Odd but plain names, saved as they decode, once.
     Saved("/...", "..."),
@@ -124,12 +129,6 @@ std::map<std::string, std::string> Listing(const fs::path& root) {
         else entries[name] = "file: " + test::ReadFileContent(entry.path());
     }
     return entries;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
 }
 
 class HostileNameTest : public testing::TestWithParam<NameCase> {
@@ -183,25 +182,19 @@ protected:
 
 TEST_P(HostileNameTest, SavesInsideTheFolderOrRefuses) {
     const NameCase& name = GetParam();
-    const std::string link = server_.url(name.path);
-    // The name in the folder, where the file system or what is in the way refuses it.
-    const bool reachesTheFolder = !name.saved.empty() || name.error.find("{target}") != std::string::npos;
-    const std::string inFolder = name.saved.empty() && reachesTheFolder ? URLDecode(ExtractFileName(name.path)) : name.saved;
-    if (reachesTheFolder) Prepare(inFolder);
+    if (!name.inFolder.empty()) Prepare(name.inFolder);
     const auto before = Listing(parent_.path());
 
-    const std::string message = Download(link);
+    const std::string message = Download(server_.url(name.path));
 
     auto expected = before;
-    if (name.saved.empty()) {
-        std::string error = name.error;
-        ReplaceAll(error, "{target}", (folder_ / inFolder).string());
-        EXPECT_EQ(message, error);
-        EXPECT_TRUE(server_.requestHeads().empty()) << "refused before anything was fetched";
-    } else {
+    if (name.error.empty()) {
         EXPECT_EQ(message, "");
-        expected["chosen/" + name.saved] = "file: " + kAudio;
+        expected["chosen/" + name.inFolder] = "file: " + kAudio;
         EXPECT_EQ(server_.requestHeads().size(), 1u);
+    } else {
+        EXPECT_EQ(message, ReplaceAll(name.error, "{target}", (folder_ / name.inFolder).string()));
+        EXPECT_TRUE(server_.requestHeads().empty()) << "refused before anything was fetched";
     }
     EXPECT_EQ(Listing(parent_.path()), expected);
 }
@@ -216,12 +209,8 @@ TEST(HostileNames, AFailedTransferKeepsTheFileInTheWay) {
         connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
     });
     const std::string link = server.url("/song.mp3");
-    try {
-        DownloadClient({2s, 2s}).Get(link, BuildTargetPath(folder.path().string(), link));
-        ADD_FAILURE() << "a short body was saved";
-    } catch (const FetchError& error) {
-        EXPECT_STREQ(error.what(), "The connection closed after 5 of 100 bytes");
-    }
+    EXPECT_THAT([&] { DownloadClient({2s, 2s}).Get(link, BuildTargetPath(folder.path().string(), link)); },
+                testing::ThrowsMessage<FetchError>("The connection closed after 5 of 100 bytes"));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"song.mp3"});
     EXPECT_EQ(test::ReadFileContent(target), "old content");
 }

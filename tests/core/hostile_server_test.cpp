@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using test::Answer;
 using test::ScriptedServer;
 using Connection = ScriptedServer::Connection;
 
@@ -27,10 +28,10 @@ const std::string kOld = "old content";
 // ---- Outcomes, as a person would read them --------------------------------------------
 
 std::string Page(std::string text) { return "page: " + text; }
-std::string PageFails(std::string message) { return "FetchError: " + message; }
-std::string StatusFails(std::string statusLine) { return "HttpStatusError: " + statusLine; }
+std::string PageFails(std::string message) { return "page fails: " + message; }
+std::string StatusFails(std::string statusLine) { return "page refused: " + statusLine; }
 std::string Saved(std::string content) { return "saved: " + content; }
-std::string TransferFails(std::string message) { return "TransferError: " + message; }
+std::string TransferFails(std::string message) { return "transfer fails: " + message; }
 
 std::string FetchPage(const std::string& link) {
     PageClientLimits limits;
@@ -48,10 +49,6 @@ std::string FetchPage(const std::string& link) {
 }
 
 // ---- Scripts ---------------------------------------------------------------------------
-
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](Connection& connection) { connection.send(reply); };
-}
 
 // The head, and after a pause the body, so that the body is read as such.
 ScriptedServer::Handler InTwoParts(std::string head, std::string body) {
@@ -251,7 +248,7 @@ TEST_P(HostileServerTest, BothClientsEndCleanly) {
     EXPECT_EQ(transfer, GetParam().transfer);
 
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"song.mp3"}) << "no temporary file is left";
-    if (transfer.starts_with("TransferError")) {
+    if (transfer.starts_with("transfer fails")) {
         EXPECT_EQ(test::ReadFileContent(target), kOld);
     }
     for (const auto& [length, count] : events) {

@@ -1,46 +1,17 @@
 #include "vorn/http_reply_parser.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <tuple>
+
+#include "split_byte_source.h"
 
 namespace vorn {
 namespace {
 
-// Hands out a string in pieces of at most `piece` bytes, then an endless run of `filler`
-// bytes when one is given, else the end of the stream.
-class StringSource : public ByteSource {
-public:
-    explicit StringSource(std::string bytes, std::size_t piece = kReadBlockSize, std::optional<char> filler = {})
-        : bytes_(std::move(bytes)), piece_(piece), filler_(filler) {}
-
-    std::size_t ReadSome(char* buffer, std::size_t capacity) override {
-        const std::size_t size = std::min({capacity, piece_, bytes_.size() - offset_});
-        std::copy_n(bytes_.data() + offset_, size, buffer);
-        offset_ += size;
-        if (size == 0 && filler_) {
-            std::fill_n(buffer, capacity, *filler_);
-            return capacity;
-        }
-        return size;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t piece_;
-    std::optional<char> filler_;
-    std::size_t offset_ = 0;
-};
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FetchError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::SplitByteSource;
+using testing::ThrowsMessage;
 
 TEST(ParseStatusLine, KeepsTheLineAndReadsTheCode) {
     const std::pair<std::string, int> cases[] = {
@@ -68,7 +39,7 @@ TEST(ParseStatusLine, NamesTheWordThatIsWrong) {
         {"HTTP/1.1 2000000000 OK", "Invalid response status code: 2000000000"},
     };
     for (const auto& [line, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] { ParseStatusLine(line); }), message) << line;
+        EXPECT_THAT([&] { ParseStatusLine(line); }, ThrowsMessage<FetchError>(message)) << line;
     }
 }
 
@@ -82,7 +53,7 @@ TEST(ReadReplyHead, ReadsFieldsAndLeavesTheBodyPending) {
         "\r\n"
         "body";
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, kReadBlockSize}) {
-        StringSource source(reply, piece);
+        SplitByteSource source(reply, piece);
         std::string pending;
         const ReplyHead head = ReadReplyHead(source, pending);
         EXPECT_EQ(head.status.text, "HTTP/1.1 200 OK");
@@ -97,14 +68,14 @@ TEST(ReadReplyHead, ReadsFieldsAndLeavesTheBodyPending) {
 
 TEST(ReadReplyHead, StartsWithBytesAlreadyPending) {
     std::string pending = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nrest";
-    StringSource nothingMore("");
+    SplitByteSource nothingMore("");
     EXPECT_EQ(ReadReplyHead(nothingMore, pending).status.code, 100);
     EXPECT_EQ(ReadReplyHead(nothingMore, pending).status.code, 200);
     EXPECT_EQ(pending, "rest");
 }
 
 ReplyHead HeadWithFields(const std::string& fields) {
-    StringSource source("HTTP/1.1 200 OK\r\n" + fields + "\r\n");
+    SplitByteSource source("HTTP/1.1 200 OK\r\n" + fields + "\r\n");
     std::string pending;
     return ReadReplyHead(source, pending);
 }
@@ -154,7 +125,7 @@ TEST(DecideFraming, RefusesOtherTransferCodingsAndDisagreeingLengths) {
          "The reply declares two different lengths (Content-Length)"},
     };
     for (const auto& [fields, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] { DecideFraming(HeadWithFields(fields)); }), message);
+        EXPECT_THAT([&] { DecideFraming(HeadWithFields(fields)); }, ThrowsMessage<FetchError>(message)) << fields;
     }
 }
 
@@ -164,26 +135,27 @@ TEST(ReadReplyHead, CapsHeaderLinesAndTheWholeSection) {
     ASSERT_EQ(limits.maxSectionBytes, 300u * 1024);
     const std::string status = "HTTP/1.1 200 OK\r\n";
     const auto field = [](std::size_t lineBytes) { return "X: " + std::string(lineBytes - 3, 'a') + "\r\n"; };
-    const std::string lineTooLong = "A reply header line is longer than 100 KiB";
-    const std::string sectionTooLarge = "The reply headers are larger than 300 KiB";
+    const auto lineTooLong = ThrowsMessage<FetchError>("A reply header line is longer than 100 KiB");
+    const auto sectionTooLarge = ThrowsMessage<FetchError>("The reply headers are larger than 300 KiB");
 
-    const auto read = [&](const std::string& bytes, std::optional<char> filler = {}) {
-        return ErrorOf([&] {
-            StringSource source(bytes, kReadBlockSize, filler);
+    // Reading a head from `bytes`, followed by endless `filler` bytes when one is given.
+    const auto reading = [&limits](const std::string& bytes, std::optional<char> filler = {}) {
+        return [&limits, bytes, filler] {
+            SplitByteSource source(bytes, kReadBlockSize, filler);
             std::string pending;
             ReadReplyHead(source, pending, limits);
-        });
+        };
     };
-    EXPECT_EQ(read(status + field(limits.maxLineBytes) + "\r\n"), "(no error)");
-    EXPECT_EQ(read(status + field(limits.maxLineBytes + 1) + "\r\n"), lineTooLong);
-    EXPECT_EQ(read(std::string(limits.maxLineBytes + 1, 'H') + "\r\n"), lineTooLong);
-    EXPECT_EQ(read(status + "X: ", 'a'), lineTooLong);                 // a line that never ends
-    EXPECT_EQ(read(status, '\n'), "(no error)");                       // an empty line ends the head
-    EXPECT_EQ(read(status + field(90 * 1024) + field(90 * 1024) + field(90 * 1024) + field(40 * 1024)),
-              sectionTooLarge);
+    EXPECT_NO_THROW(reading(status + field(limits.maxLineBytes) + "\r\n")());
+    EXPECT_THAT(reading(status + field(limits.maxLineBytes + 1) + "\r\n"), lineTooLong);
+    EXPECT_THAT(reading(std::string(limits.maxLineBytes + 1, 'H') + "\r\n"), lineTooLong);
+    EXPECT_THAT(reading(status + "X: ", 'a'), lineTooLong);            // a line that never ends
+    EXPECT_NO_THROW(reading(status, '\n')());                          // an empty line ends the head
+    EXPECT_THAT(reading(status + field(90 * 1024) + field(90 * 1024) + field(90 * 1024) + field(40 * 1024)),
+                sectionTooLarge);
     std::string manyLines;
     for (int i = 0; i < 60'000; ++i) manyLines += "X: y\r\n";
-    EXPECT_EQ(read(status + manyLines), sectionTooLarge);              // lines that never end
+    EXPECT_THAT(reading(status + manyLines), sectionTooLarge);         // lines that never end
 }
 
 TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
@@ -194,12 +166,13 @@ TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
         {"garbage", "Invalid protocol version in response: \"GARBAGE\""},
     };
     for (const auto& [bytes, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] {
-                      StringSource source(bytes);
-                      std::string pending;
-                      ReadReplyHead(source, pending);
-                  }),
-                  message)
+        EXPECT_THAT(
+            [&] {
+                SplitByteSource source(bytes);
+                std::string pending;
+                ReadReplyHead(source, pending);
+            },
+            ThrowsMessage<FetchError>(message))
             << bytes;
     }
 }
@@ -249,12 +222,13 @@ TEST(ChunkedDecoder, RefusesMalformedChunks) {
         {"1;" + std::string(5000, 'e'), "A chunk size line is longer than 4096 bytes"},
     };
     for (const auto& [body, message] : cases) {
-        EXPECT_EQ(ErrorOf([&] {
-                      ChunkedDecoder decoder;
-                      std::string data;
-                      decoder.Decode(body, data);
-                  }),
-                  message)
+        EXPECT_THAT(
+            [&] {
+                ChunkedDecoder decoder;
+                std::string data;
+                decoder.Decode(body, data);
+            },
+            ThrowsMessage<FetchError>(message))
             << body;
     }
 }

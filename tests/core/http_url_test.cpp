@@ -1,5 +1,6 @@
 #include "vorn/http_url.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace vorn {
@@ -77,12 +78,7 @@ TEST(ParseHttpUrl, RefusesLinksWithoutAUsableHostOrPort) {
         {"http:host/x", "Invalid link: \"http:host/x\""},
     };
     for (const auto& [link, message] : cases) {
-        try {
-            ParseHttpUrl(link);
-            ADD_FAILURE() << "accepted " << link;
-        } catch (const FetchError& error) {
-            EXPECT_EQ(error.what(), message) << link;
-        }
+        EXPECT_THAT([&] { ParseHttpUrl(link); }, testing::ThrowsMessage<FetchError>(message)) << link;
     }
 }
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "case_name.h"
 
 namespace vorn {
 namespace {
@@ -25,16 +26,6 @@ TEST_P(ExtractLinkTest, YieldsTheExpectedLink) {
 }
 
 const std::string A(kTyped);
-
-// Test names made from the cases' descriptions.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (char c : std::string(info.param.what)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     PageLines, ExtractLinkTest,
@@ -71,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"extension cut at the end", "<a href=\"x.fla", std::nullopt},
         LineCase{"empty line", "", std::nullopt},
         LineCase{"non-ASCII kept", "<a href=\"\xC3\xA9t\xC3\xA9.mp3\">", A + "\xC3\xA9t\xC3\xA9.mp3"}),
-    CaseName<LineCase>);
+    test::CaseName<LineCase>);
 
 TEST(ExtractLink, GluesTheTypedAddressUnchanged) {
     EXPECT_EQ(ExtractLink(R"(<a href="/x.mp3">)", "http://h/page.php?q=1"), "http://h/page.php?q=1/x.mp3");
@@ -105,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"empty lines inside", "a\n\n\nb", {"a", "", "", "b"}},
                     SplitCase{"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
                     SplitCase{"ends in lone CR", "a\r", {"a"}}),
-    CaseName<SplitCase>);
+    test::CaseName<SplitCase>);
 
 TEST(ScanPage, HandsOverOneLinkPerMatchingLineInOrder) {
     const std::string page =

@@ -1,5 +1,6 @@
 #include "vorn/page_client.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "scripted_server.h"
@@ -9,6 +10,7 @@ namespace vorn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Answer;
 using test::ScriptedServer;
 
 PageClientLimits QuickLimits() {
@@ -19,21 +21,14 @@ PageClientLimits QuickLimits() {
     return limits;
 }
 
-// A server that answers every request with `reply`, sent in one piece.
-ScriptedServer::Handler Answer(std::string reply) {
-    return [reply](ScriptedServer::Connection& connection) { connection.send(reply); };
-}
+using PageFailure = testing::Matcher<const std::function<void()>&>;
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const HttpStatusError& error) {
-        return std::string("HttpStatusError: ") + error.what();
-    } catch (const FetchError& error) {
-        return std::string("FetchError: ") + error.what();
-    }
-    return "(no error)";
+// A reply status the page fetch refuses, named by the status line as it came.
+PageFailure RefusesStatus(const std::string& statusLine) {
+    return testing::ThrowsMessage<HttpStatusError>(statusLine);
 }
+// Any other failure of the page fetch.
+PageFailure Fails(const std::string& message) { return testing::ThrowsMessage<FetchError>(message); }
 
 struct PageCase {
     std::string name;
@@ -85,7 +80,7 @@ TEST(PageClient, SendsAPlainRequest) {
 struct FailureCase {
     std::string name;
     std::string reply;
-    std::string error;
+    PageFailure error;
 };
 
 class PageFailureTest : public testing::TestWithParam<FailureCase> {};
@@ -94,7 +89,7 @@ TEST_P(PageFailureTest, RaisesTheError) {
     ScriptedServer server(Answer(GetParam().reply));
     PageClientLimits limits = QuickLimits();
     limits.maxBodyBytes = 1000;
-    EXPECT_EQ(ErrorOf([&] { PageClient(limits).Get(server.url("/")); }), GetParam().error);
+    EXPECT_THAT([&] { PageClient(limits).Get(server.url("/")); }, GetParam().error);
     EXPECT_EQ(server.requestHeads().size(), 1u) << "one request, nothing followed";
 }
 
@@ -113,35 +108,35 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, PageFailureTest,
     testing::Values(
         FailureCase{"Redirect", ScriptedServer::Reply(301, "Moved Permanently", "", {{"Location", "/elsewhere"}}),
-                    "HttpStatusError: HTTP/1.1 301 Moved Permanently"},
-        FailureCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nsorry", "HttpStatusError: HTTP/1.0 404 Not Found"},
+                    RefusesStatus("HTTP/1.1 301 Moved Permanently")},
+        FailureCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nsorry", RefusesStatus("HTTP/1.0 404 Not Found")},
         FailureCase{"StatusLineVerbatim", "http/1.1  500  Internal  Error \r\n\r\n",
-                    "HttpStatusError: http/1.1  500  Internal  Error "},
-        FailureCase{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", "HttpStatusError: HTTP/1.1 304 Not Modified"},
+                    RefusesStatus("http/1.1  500  Internal  Error ")},
+        FailureCase{"NotModified", "HTTP/1.1 304 Not Modified\r\n\r\n", RefusesStatus("HTTP/1.1 304 Not Modified")},
         FailureCase{"Challenge", ScriptedServer::Reply(401, "Unauthorized", "", {{"WWW-Authenticate", "Basic"}}),
-                    "HttpStatusError: HTTP/1.1 401 Unauthorized"},
-        FailureCase{"NotHttp", "ICY 200 OK\r\n\r\n", "FetchError: Invalid protocol version in response: \"ICY\""},
-        FailureCase{"StatusNotANumber", "HTTP/1.1 OK\r\n\r\n", "FetchError: Invalid response status code: OK"},
-        FailureCase{"NoReply", "", "FetchError: The server closed the connection without sending a reply"},
+                    RefusesStatus("HTTP/1.1 401 Unauthorized")},
+        FailureCase{"NotHttp", "ICY 200 OK\r\n\r\n", Fails("Invalid protocol version in response: \"ICY\"")},
+        FailureCase{"StatusNotANumber", "HTTP/1.1 OK\r\n\r\n", Fails("Invalid response status code: OK")},
+        FailureCase{"NoReply", "", Fails("The server closed the connection without sending a reply")},
         FailureCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
-                    "FetchError: The connection closed after 3 of 10 bytes"},
+                    Fails("The connection closed after 3 of 10 bytes")},
         FailureCase{"ChunkedCutOff", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n",
-                    "FetchError: The connection closed before the end of the chunked data"},
+                    Fails("The connection closed before the end of the chunked data")},
         FailureCase{"ChunkMissingLineEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcd",
-                    "FetchError: Chunk line end missing"},
+                    Fails("Chunk line end missing")},
         FailureCase{"HeaderLineTooLong", "HTTP/1.1 200 OK\r\nX-Long: " + kLongLine + "\r\n\r\n",
-                    "FetchError: A reply header line is longer than 100 KiB"},
+                    Fails("A reply header line is longer than 100 KiB")},
         FailureCase{"HeaderSectionTooLarge",
                     "HTTP/1.1 200 OK\r\n" + FieldsOfTotalSize(320 * 1024) + "\r\n",
-                    "FetchError: The reply headers are larger than 300 KiB"},
+                    Fails("The reply headers are larger than 300 KiB")},
         FailureCase{"DeclaredBodyTooLarge", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n",
-                    "FetchError: The page is larger than 1000 bytes"},
+                    Fails("The page is larger than 1000 bytes")},
         FailureCase{"UndeclaredBodyTooLarge", "HTTP/1.1 200 OK\r\n\r\n" + std::string(1001, 'x'),
-                    "FetchError: The page is larger than 1000 bytes"},
+                    Fails("The page is larger than 1000 bytes")},
         FailureCase{"ChunkedBodyTooLarge",
                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'x') +
                         "\r\n1\r\nx\r\n0\r\n\r\n",
-                    "FetchError: The page is larger than 1000 bytes"}),
+                    Fails("The page is larger than 1000 bytes")}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(PageClient, TheBodyCapAllowsAPageOfExactlyThatSize) {
@@ -157,18 +152,18 @@ TEST(PageClient, FailsOnAddressesItCannotFetch) {
     const std::string hostAndPort = "127.0.0.1:" + std::to_string(server.port());
     const std::uint16_t closedPort = test::ClosedLocalPort();
     const std::pair<std::string, std::string> cases[] = {
-        {"https://" + hostAndPort + "/", "FetchError: Secure connections (https) are not supported; only http links can be fetched"},
-        {"HTTPS://" + hostAndPort + "/", "FetchError: Secure connections (https) are not supported; only http links can be fetched"},
-        {"ftp://" + hostAndPort + "/", "FetchError: Invalid protocol : \"ftp\""},
-        {hostAndPort + "/page", "FetchError: Invalid protocol : \"127.0.0.1\""},
-        {"www.example.invalid/page", "FetchError: Invalid protocol : \"\""},
-        {"http://nohost.invalid/", "FetchError: Host name resolution for \"nohost.invalid\" failed."},
-        {"http://" + std::string("b\xC3\xA4") + "d/", "FetchError: Invalid host name in link: \"b\xC3\xA4" "d\""},
+        {"https://" + hostAndPort + "/", "Secure connections (https) are not supported; only http links can be fetched"},
+        {"HTTPS://" + hostAndPort + "/", "Secure connections (https) are not supported; only http links can be fetched"},
+        {"ftp://" + hostAndPort + "/", "Invalid protocol : \"ftp\""},
+        {hostAndPort + "/page", "Invalid protocol : \"127.0.0.1\""},
+        {"www.example.invalid/page", "Invalid protocol : \"\""},
+        {"http://nohost.invalid/", "Host name resolution for \"nohost.invalid\" failed."},
+        {"http://" + std::string("b\xC3\xA4") + "d/", "Invalid host name in link: \"b\xC3\xA4" "d\""},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/",
-         "FetchError: Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed: Connection refused"},
+         "Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed: Connection refused"},
     };
     for (const auto& [address, error] : cases) {
-        EXPECT_EQ(ErrorOf([&] { PageClient(QuickLimits()).Get(address); }), error) << address;
+        EXPECT_THAT([&] { PageClient(QuickLimits()).Get(address); }, Fails(error)) << address;
     }
     EXPECT_TRUE(server.requestHeads().empty());
 }
@@ -180,8 +175,8 @@ TEST(PageClient, GivesUpOnAServerThatStopsSending) {
     });
     PageClientLimits limits = QuickLimits();
     limits.idleTimeout = 200ms;
-    EXPECT_EQ(ErrorOf([&] { PageClient(limits).Get(server.url("/")); }),
-              "FetchError: No data received from the server for 200 milliseconds");
+    EXPECT_THAT([&] { PageClient(limits).Get(server.url("/")); },
+                Fails("No data received from the server for 200 milliseconds"));
 }
 
 TEST(PageClient, GivesUpOnAPageThatTakesTooLongAltogether) {
@@ -195,8 +190,8 @@ TEST(PageClient, GivesUpOnAPageThatTakesTooLongAltogether) {
     PageClientLimits limits = QuickLimits();
     limits.idleTimeout = 2s;
     limits.totalTimeout = 300ms;
-    EXPECT_EQ(ErrorOf([&] { PageClient(limits).Get(server.url("/")); }),
-              "FetchError: The page did not arrive within 300 milliseconds");
+    EXPECT_THAT([&] { PageClient(limits).Get(server.url("/")); },
+                Fails("The page did not arrive within 300 milliseconds"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vorn/target_path.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,12 +62,8 @@ struct RefusedCase {
 class UnsafeNameTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(UnsafeNameTest, IsRefusedWithAClearMessage) {
-    try {
-        const std::string path = BuildTargetPath("/music", GetParam().link);
-        FAIL() << "accepted as " << path;
-    } catch (const UnsafeFileNameError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
-    }
+    EXPECT_THAT([] { BuildTargetPath("/music", GetParam().link); },
+                testing::ThrowsMessage<UnsafeFileNameError>(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

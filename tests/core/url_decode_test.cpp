@@ -1,9 +1,11 @@
 #include "vorn/url_decode.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace vorn {
 namespace {
@@ -45,12 +47,7 @@ struct InvalidCase {
 class URLDecodeErrorTest : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(URLDecodeErrorTest, RaisesConvertErrorNamingTheThreeBytes) {
-    try {
-        URLDecode(GetParam().input);
-        FAIL() << "no error for " << GetParam().input;
-    } catch (const ConvertError& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().message);
-    }
+    EXPECT_THAT([] { URLDecode(GetParam().input); }, testing::ThrowsMessage<ConvertError>(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,9 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"%41%4 x", R"("$4 " is an invalid integer)"},
                     InvalidCase{"C:\\100% Hits\\a.mp3", R"("$ H" is an invalid integer)"}));
 
-TEST(URLDecodeError, IsAStandardErrorSoAnyRecoveryCatchesIt) {
-    EXPECT_THROW(URLDecode("%zz"), std::runtime_error);
-}
+static_assert(std::is_base_of_v<std::runtime_error, ConvertError>,
+              "a bad escape is a standard error, so that any recovery catches it");
 
 }  // namespace
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace vorn::test {
 namespace {
@@ -188,6 +189,10 @@ void ScriptedServer::serveConnection(int fd) {
     if (!stopping_) {
         handler_(connection);
     }
+}
+
+ScriptedServer::Handler Answer(std::string reply) {
+    return [reply = std::move(reply)](ScriptedServer::Connection& connection) { connection.send(reply); };
 }
 
 }  // namespace vorn::test

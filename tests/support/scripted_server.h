@@ -76,4 +76,7 @@ private:
     std::thread thread_;
 };
 
+// A handler that answers every request with `reply`, sent in one piece.
+ScriptedServer::Handler Answer(std::string reply);
+
 }  // namespace vorn::test

@@ -1,9 +1,7 @@
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "scripted_server.h"
 #include "temp_dir.h"
@@ -11,12 +9,7 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using vorn::test::ReadFileContent;
 
 // Answers /missing.mp3 with 404 and every other path with a body naming the path.
 void ServeFiles(ScriptedServer::Connection& connection) {
@@ -85,8 +78,8 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     EXPECT_FALSE(atMessage[1].buttonsEnabled);
     EXPECT_EQ(atMessage[1].track, QString::fromStdString("Current Track: " + (folder.path() / "b c.ogg?x=1").string()));
 
-    EXPECT_EQ(ReadFile(folder.path() / "a.mp3"), "body of /a.mp3");
-    EXPECT_EQ(ReadFile(folder.path() / "b c.ogg?x=1"), "body of /dir/b%20c.ogg?x=1");
+    EXPECT_EQ(ReadFileContent(folder.path() / "a.mp3"), "body of /a.mp3");
+    EXPECT_EQ(ReadFileContent(folder.path() / "b c.ogg?x=1"), "body of /dir/b%20c.ogg?x=1");
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.mp3", "b c.ogg?x=1"}));
     ExpectIdle();
     EXPECT_EQ(window->pbDir->maximum(), 3);
@@ -119,7 +112,7 @@ TEST_F(DownloadWindowTest, FolderNamedWithAPercentSignIsUsedAsChosen) {
 
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text, "Download complete!");
-    EXPECT_EQ(ReadFile(hits / "a&b.mp3"), "body of /a&b.mp3");
+    EXPECT_EQ(ReadFileContent(hits / "a&b.mp3"), "body of /a&b.mp3");
 }
 
 TEST_F(DownloadWindowTest, EmptyListCompletesAtOnce) {
@@ -162,7 +155,7 @@ TEST_F(DownloadWindowTest, FileBarFollowsTheDeclaredLength) {
 
     window->btnRip->click();
 
-    EXPECT_EQ(ReadFile(folder.path() / "long.mp3"), body);
+    EXPECT_EQ(ReadFileContent(folder.path() / "long.mp3"), body);
     ExpectIdle();
 }
 
@@ -184,7 +177,7 @@ TEST_F(DownloadWindowTest, TheWindowHandlesEventsWhileTheServerStalls) {
 
     ASSERT_TRUE(handledWhileStalling.has_value());
     EXPECT_TRUE(*handledWhileStalling) << "the posted event waited for the stall to end";
-    EXPECT_EQ(ReadFile(folder.path() / "slow.mp3"), "fourmore");
+    EXPECT_EQ(ReadFileContent(folder.path() / "slow.mp3"), "fourmore");
 }
 
 TEST_F(DownloadWindowTest, ProgressReportMovesTheFileBarAndHandlesPendingEvents) {
@@ -248,5 +241,5 @@ TEST_F(DownloadWindowTest, LongLinksAndPathsAreShownCutButUsedWhole) {
                                              "\": File name too long");
     EXPECT_EQ(tracks, QStringList({"Current Track: " + FirstThousandCharacters(hugePath),
                                    "Current Track: " + FirstThousandCharacters(longPath)}));
-    EXPECT_EQ(ReadFile(deepFolder / "song.mp3"), "body of /" + std::string(1500, 'd') + "/song.mp3");
+    EXPECT_EQ(ReadFileContent(deepFolder / "song.mp3"), "body of /" + std::string(1500, 'd') + "/song.mp3");
 }

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Draws Vorn's window background and icon with ImageMagick 6 and the DejaVu fonts.
 #   sh app/resources/art/make_art.sh
-# writes app/resources/background.png (930x550) and app/resources/icon.png
-# (256x256), both 8-bit RGB PNGs without alpha. Not part of the build; re-run
-# by hand after changing the design, then commit the two pictures.
+# writes app/resources/background.png (930x550), app/resources/icon.png
+# (256x256) and the icon scaled down to 48, 64 and 128 pixels
+# (app/resources/icon-48.png ...), all 8-bit RGB PNGs without alpha. Not part of
+# the build; re-run by hand after changing the design, then commit the pictures.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -137,4 +138,11 @@ convert -size ${S}x${S} gradient:'#18224a-#070a14' \
     -alpha off -strip -type TrueColor -define png:color-type=2 -interlace none \
     "PNG24:$out/icon.png"
 
-echo "wrote $out/background.png and $out/icon.png"
+# The smaller sizes a desktop asks for, scaled down from the 256-pixel icon.
+for size in 48 64 128; do
+    convert "$out/icon.png" -resize "${size}x${size}" \
+        -alpha off -strip -type TrueColor -define png:color-type=2 -interlace none \
+        "PNG24:$out/icon-$size.png"
+done
+
+echo "wrote $out/background.png, $out/icon.png and $out/icon-{48,64,128}.png"
