@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Answer;
+using test::HeadThenBody;
 using test::ReadFileContent;
 using test::ScriptedServer;
 using test::WriteFileContent;
@@ -24,16 +25,6 @@ using Event = std::pair<std::int64_t, std::int64_t>;
 using Events = std::vector<Event>;
 
 constexpr DownloadClientLimits kQuickLimits{2s, 5s};
-
-// The head in one write, then after a pause the body in another, so that the first read
-// takes the head alone.
-ScriptedServer::Handler HeadThenBody(std::string head, std::string body) {
-    return [head, body](ScriptedServer::Connection& connection) {
-        connection.send(head);
-        connection.pause(100ms);
-        connection.send(body);
-    };
-}
 
 std::string Body(std::size_t size) {
     std::string body(size, '\0');

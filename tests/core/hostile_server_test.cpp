@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using test::Answer;
+using test::HeadThenBody;
 using test::ScriptedServer;
 using Connection = ScriptedServer::Connection;
 
@@ -49,15 +50,6 @@ std::string FetchPage(const std::string& link) {
 }
 
 // ---- Scripts ---------------------------------------------------------------------------
-
-// The head, and after a pause the body, so that the body is read as such.
-ScriptedServer::Handler InTwoParts(std::string head, std::string body) {
-    return [head, body](Connection& connection) {
-        connection.send(head);
-        connection.pause(50ms);
-        connection.send(body);
-    };
-}
 
 // Sends `reply` and then keeps the connection open without a word.
 ScriptedServer::Handler AnswerThenStall(std::string reply) {
@@ -179,7 +171,7 @@ std::vector<HostileCase> HostileCases() {
          TransferFails("The reply declares two different lengths (Content-Length)")},
         {"LengthsAgree", Answer(kOk + "Content-Length: 3\r\ncontent-length:  +3 \r\n\r\nabcd"), Page("abc"),
          Saved("abc")},
-        {"NegativeLength", InTwoParts(kOk + "Content-Length: -5\r\n\r\n", "abc"), Page("abc"), Saved("abc")},
+        {"NegativeLength", HeadThenBody(kOk + "Content-Length: -5\r\n\r\n", "abc", 50ms), Page("abc"), Saved("abc")},
         {"LengthNotANumber", Answer(kOk + "Content-Length: 3 bytes\r\n\r\nabcdef"), Page("abcdef"),
          Saved("abcdef")},
         {"LengthBeyondSixtyFourBits", Answer(kOk + "Content-Length: 99999999999999999999\r\n\r\nabc"), Page("abc"),

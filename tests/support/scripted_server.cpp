@@ -195,4 +195,12 @@ ScriptedServer::Handler Answer(std::string reply) {
     return [reply = std::move(reply)](ScriptedServer::Connection& connection) { connection.send(reply); };
 }
 
+ScriptedServer::Handler HeadThenBody(std::string head, std::string body, std::chrono::milliseconds pause) {
+    return [head = std::move(head), body = std::move(body), pause](ScriptedServer::Connection& connection) {
+        connection.send(head);
+        connection.pause(pause);
+        connection.send(body);
+    };
+}
+
 }  // namespace vorn::test

@@ -79,4 +79,9 @@ private:
 // A handler that answers every request with `reply`, sent in one piece.
 ScriptedServer::Handler Answer(std::string reply);
 
+// A handler that sends the head, and after `pause` the body, so that the client's first read
+// takes the head alone.
+ScriptedServer::Handler HeadThenBody(std::string head, std::string body,
+                                     std::chrono::milliseconds pause = std::chrono::milliseconds(100));
+
 }  // namespace vorn::test
