@@ -49,6 +49,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // `lines` is UTF-8, every line followed by "\n".
@@ -56,4 +57,6 @@ private:
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<Dialogs> dialogs_;
+    bool downloadUnderWay_ = false;
+    bool closeAfterDownload_ = false;
 };
