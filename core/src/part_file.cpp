@@ -1,6 +1,7 @@
 #include "part_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,7 +114,19 @@ int PartFile::Commit() {
     if (const int error = Flush(); error != 0) {
         return error;
     }
+    if (const int error = TakeOverPermissions(); error != 0) {
+        return error;
+    }
     return Nameless() ? LinkNameless() : RenameHidden();
+}
+
+// A replaced file's permission bits pass to its successor: a private file stays private.
+int PartFile::TakeOverPermissions() {
+    struct stat replaced {};
+    if (::fstatat(folder_.Get(), name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(replaced.st_mode)) {
+        return 0;
+    }
+    return ::fchmod(fd_.Get(), replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0 ? 0 : errno;
 }
 
 // A link cannot replace a file: when the target's name is taken, the file is linked under a

@@ -30,7 +30,8 @@ public:
     int Write(std::string_view bytes);
     // Writes out what the buffer holds; returns 0, or the errno of the write that failed.
     int Flush();
-    // Flushes, closes the file and gives it the target's name in one step; returns 0 or an errno.
+    // Flushes, closes the file and gives it the target's name in one step, with the permission
+    // bits of the file it replaces; returns 0 or an errno.
     int Commit();
 
     // Opens a nameless file for writing in the folder, as open(2) with O_TMPFILE does. Tests put
@@ -42,6 +43,7 @@ private:
 
     bool Nameless() const { return hiddenName_.empty(); }
     void CreateHidden();
+    int TakeOverPermissions();
     int LinkNameless();
     int RenameHidden();
     int WriteAll(std::string_view bytes);

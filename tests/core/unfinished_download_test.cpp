@@ -1,8 +1,9 @@
 // Where a download lives until it is complete: a nameless file where the file system can make
 // one, a hidden part file beside the target elsewhere. The target takes the finished file's
-// content at once; an unfinished download shows nothing in the folder, and leaves nothing there
-// however its process ends.
+// content at once, with the permission bits of the file it replaces; an unfinished download
+// shows nothing in the folder, and leaves nothing there however its process ends.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -36,6 +37,18 @@ ScriptedServer::Handler HeadThenBodyInTwo(std::chrono::milliseconds stall) {
         connection.pause(stall);
         connection.send(kBody.substr(5000));
     };
+}
+
+mode_t Permissions(const fs::path& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+mode_t NewFilePermissions() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 // A folder path of exactly `length` bytes under `root`, made of names of at most 200 bytes.
@@ -81,7 +94,7 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_P(FileRoadTest, AFinishedDownloadTakesTheNameAtOnce) {
+TEST_P(FileRoadTest, AFinishedDownloadTakesTheNameAndTheReplacedFilesPermissionBits) {
     ScriptedServer server(HeadThenBodyInTwo(100ms));
     const std::string target = dir_.file("song.mp3");
     WriteFileContent(dir_.file("other.mp3"), "other");
@@ -93,10 +106,15 @@ TEST_P(FileRoadTest, AFinishedDownloadTakesTheNameAtOnce) {
         EXPECT_TRUE(duringBody.begin()->first.starts_with(".vorn-")) << duringBody.begin()->first;
     }
     EXPECT_EQ(test::ReadFileContent(target), kBody);
+    EXPECT_EQ(Permissions(target), NewFilePermissions());
 
-    WriteFileContent(target, "old content");
-    ASSERT_EQ(Download(server.url("/song.mp3"), target), "");
-    EXPECT_EQ(test::ReadFileContent(target), kBody);
+    for (const mode_t mode : {0600, 0755}) {
+        WriteFileContent(target, "old content");
+        fs::permissions(target, static_cast<fs::perms>(mode));
+        ASSERT_EQ(Download(server.url("/song.mp3"), target), "");
+        EXPECT_EQ(test::ReadFileContent(target), kBody);
+        EXPECT_EQ(Permissions(target), mode);
+    }
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"other.mp3", "song.mp3"}));
 }
 
