@@ -53,12 +53,21 @@ bool ChildDownload::WaitForBody() {
     return ::poll(&ready, 1, 10'000) == 1 && ::read(channel_, &told, 1) == 1;
 }
 
+void ChildDownload::Signal(int signal) { ::kill(pid_, signal); }
+
 int ChildDownload::End(int signal) {
     if (signal != 0) {
-        ::kill(pid_, signal);
+        Signal(signal);
     }
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    for (int waited = 0; ::waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 1000) {
+            Signal(SIGKILL);  // a child that outlives 10 seconds is reported as killed
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        ::usleep(10'000);
+    }
     pid_ = -1;
     return status;
 }

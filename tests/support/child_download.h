@@ -26,7 +26,9 @@ public:
     // True once the child has received body bytes; false when it ended first or sent nothing
     // for 10 seconds.
     bool WaitForBody();
-    // Sends `signal` (none when 0) and waits for the child's end; returns its wait status.
+    void Signal(int signal);
+    // Sends `signal` (none when 0) and waits for the child's end; returns its wait status, that
+    // of SIGKILL when the child was still there after 10 seconds.
     int End(int signal);
 
 private:
