@@ -1,5 +1,6 @@
 #include <QMessageBox>
 
+#include "unfinished_download_removal.h"
 #include "vorn.h"
 #include "vorn/instance_lock.h"
 #include "vorn_application.h"
@@ -27,6 +28,7 @@ void ShowAlreadyRunning() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    removeUnfinishedDownloadOnEnd();
     PrepareQt();
     VornApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/vorn/icon.png")));

@@ -1,9 +1,11 @@
 #include "vorn.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QShowEvent>
 #include <string>
+#include <utility>
 
 #include "desktop_centre.h"
 #include "vorn/download_client.h"
@@ -102,6 +104,17 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing would end the event loop, and with it every box the run has still to show: the
+    // run goes on to its end with the window on screen, and the close follows it.
+    if (downloadUnderWay_) {
+        closeAfterDownload_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 // ---- Link harvesting -------------------------------------------------------------------
 
 void TForm1::btnURLClick() { FetchMediaLinks(); }
@@ -148,6 +161,7 @@ void TForm1::DownloadFiles() {
         return;
 
     SetCommandsEnabled(false);
+    downloadUnderWay_ = true;
     const std::string SavePath = ToBytes(*chosen);
     const QStringList links = Memo1->lines();
     const int TotalFiles = int(links.size());
@@ -182,6 +196,9 @@ void TForm1::DownloadFiles() {
     pbDir->setValue(0);
     trkLabel->setText(QStringLiteral("Current Track:"));
     SetCommandsEnabled(true);
+    downloadUnderWay_ = false;
+    if (std::exchange(closeAfterDownload_, false))
+        close();
 }
 
 void TForm1::OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount) {

@@ -49,6 +49,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class WindowTest;  // drives OnDataReceived without a transfer
@@ -58,4 +59,6 @@ private:
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<Dialogs> dialogs_;
+    bool downloadUnderWay_ = false;
+    bool closeAfterDownload_ = false;
 };

@@ -1,23 +1,21 @@
 #include "part_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
 #include <system_error>
 
+#include "unfinished_name.h"
+
 namespace vorn::detail {
 namespace {
 
 constexpr int kNameAttempts = 100;
 
-std::string FolderOf(const std::string& target) {
-    const auto slash = target.rfind('/');
-    return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-}
-
-std::string RandomPartName() {
+std::string RandomHiddenName() {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
@@ -26,27 +24,56 @@ std::string RandomPartName() {
     return name + ".part";
 }
 
+int OpenTmpFile(int folder) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }
+
+// What open(2) answers with O_TMPFILE where the file system or the kernel cannot make nameless files.
+bool NamelessFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
-PartFile::PartFile(const std::string& target) : target_(target) {
-    const std::string folder = FolderOf(target);
+int (*PartFile::OpenNameless)(int folder) = OpenTmpFile;
+
+PartFile::PartFile(const std::string& target) {
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.Valid()) {
+        throw std::system_error(errno, std::generic_category());
+    }
+    fd_.Reset(OpenNameless(folder_.Get()));
+    if (!fd_.Valid()) {
+        if (!NamelessFilesUnsupported(errno)) {
+            throw std::system_error(errno, std::generic_category());
+        }
+        CreateHidden();
+    }
+    buffer_.reserve(kBufferSize);
+}
+
+void PartFile::CreateHidden() {
     for (int attempt = 0; attempt < kNameAttempts && !fd_.Valid(); ++attempt) {
-        path_ = folder + RandomPartName();
-        fd_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (!fd_.Valid() && errno != EEXIST) {
+        const std::string name = RandomHiddenName();
+        fd_.Reset(::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (fd_.Valid()) {
+            hiddenName_ = name;
+        } else if (errno != EEXIST) {
             break;
         }
     }
     if (!fd_.Valid()) {
         throw std::system_error(errno, std::generic_category());
     }
-    buffer_.reserve(kBufferSize);
+    RememberUnfinishedName(folder_.Get(), hiddenName_);
 }
 
 PartFile::~PartFile() {
     fd_.Reset();
-    if (!committed_) {
-        ::unlink(path_.c_str());
+    if (!committed_ && !Nameless()) {
+        ::unlinkat(folder_.Get(), hiddenName_.c_str(), 0);
+        ForgetUnfinishedName();
     }
 }
 
@@ -87,13 +114,64 @@ int PartFile::Commit() {
     if (const int error = Flush(); error != 0) {
         return error;
     }
+    if (const int error = TakeOverPermissions(); error != 0) {
+        return error;
+    }
+    return Nameless() ? LinkNameless() : RenameHidden();
+}
+
+// A replaced file's permission bits pass to its successor: a private file stays private.
+int PartFile::TakeOverPermissions() {
+    struct stat replaced {};
+    if (::fstatat(folder_.Get(), name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(replaced.st_mode)) {
+        return 0;
+    }
+    return ::fchmod(fd_.Get(), replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0 ? 0 : errno;
+}
+
+// A link cannot replace a file: when the target's name is taken, the file is linked under a
+// hidden name first and then renamed over the target. It is closed before it gets any name, so
+// that an error that closing reports fails the download with nothing changed.
+int PartFile::LinkNameless() {
+    const UniqueFd handle(::open(DescriptorPath(fd_.Get()).c_str(), O_PATH | O_CLOEXEC));
+    if (!handle.Valid()) {
+        return errno;
+    }
     if (fd_.Reset() != 0) {
         return errno;
     }
-    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+    const std::string source = DescriptorPath(handle.Get());
+    if (::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        committed_ = true;
+        return 0;
+    }
+    if (errno != EEXIST) {
+        return errno;
+    }
+    for (int attempt = 0; attempt < kNameAttempts && Nameless(); ++attempt) {
+        const std::string name = RandomHiddenName();
+        if (::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            hiddenName_ = name;
+        } else if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    if (Nameless()) {
+        return EEXIST;
+    }
+    RememberUnfinishedName(folder_.Get(), hiddenName_);
+    return RenameHidden();
+}
+
+int PartFile::RenameHidden() {
+    if (fd_.Reset() != 0) {
+        return errno;
+    }
+    if (::renameat(folder_.Get(), hiddenName_.c_str(), folder_.Get(), name_.c_str()) != 0) {
         return errno;
     }
     committed_ = true;
+    ForgetUnfinishedName();
     return 0;
 }
 

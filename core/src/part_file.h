@@ -8,8 +8,13 @@
 
 namespace vorn::detail {
 
-// A hidden file created exclusively beside a target ("<folder>/.vorn-XXXXXX.part"). It takes the
-// target's place only through Commit; otherwise it is removed when the object goes.
+// The file that a download is written into; it takes the target's place only through Commit.
+// Where the file system can make one, it is a nameless file in the target's folder, so that
+// however the process ends, nothing of an unfinished download stays behind. Elsewhere it is a
+// hidden file beside the target ("<folder>/.vorn-XXXXXX.part"), removed when the object goes
+// and, through RemoveUnfinishedDownload, by the program's signal and exit handlers.
+// The folder is held open and everything in it is reached by name, so a folder path as long as
+// the system allows works whenever the target's own path does.
 // Writes are gathered into large ones: written 4096 bytes at a time, a file costs the system
 // about three times the work of the same file written in large pieces.
 class PartFile {
@@ -25,17 +30,28 @@ public:
     int Write(std::string_view bytes);
     // Writes out what the buffer holds; returns 0, or the errno of the write that failed.
     int Flush();
-    // Flushes, closes the file and renames it over the target; returns 0 or an errno.
+    // Flushes, closes the file and gives it the target's name in one step, with the permission
+    // bits of the file it replaces; returns 0 or an errno.
     int Commit();
+
+    // Opens a nameless file for writing in the folder, as open(2) with O_TMPFILE does. Tests put
+    // in its place one that fails as it does on a file system without nameless files.
+    static int (*OpenNameless)(int folder);
 
 private:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
+    bool Nameless() const { return hiddenName_.empty(); }
+    void CreateHidden();
+    int TakeOverPermissions();
+    int LinkNameless();
+    int RenameHidden();
     int WriteAll(std::string_view bytes);
 
     std::string buffer_;
-    std::string target_;
-    std::string path_;
+    std::string name_;        // the target's name in its folder
+    std::string hiddenName_;  // the file's hidden name in the folder; empty while it has none
+    UniqueFd folder_;
     UniqueFd fd_;
     bool committed_ = false;
 };

@@ -1,4 +1,7 @@
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -18,6 +21,13 @@ void ServeFiles(ScriptedServer::Connection& connection) {
         connection.send(ScriptedServer::Reply(404, "Not Found", ""));
     else
         connection.send(ScriptedServer::Reply(200, "OK", "body of " + target));
+}
+
+// Whether a modal box could run its event loop now, as it cannot once the program is ending.
+bool ModalLoopRuns() {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    return loop.exec() == 7;
 }
 
 struct WindowState {
@@ -242,4 +252,37 @@ TEST_F(DownloadWindowTest, LongLinksAndPathsAreShownCutButUsedWhole) {
     EXPECT_EQ(tracks, QStringList({"Current Track: " + FirstThousandCharacters(hugePath),
                                    "Current Track: " + FirstThousandCharacters(longPath)}));
     EXPECT_EQ(ReadFileContent(deepFolder / "song.mp3"), "body of /" + std::string(1500, 'd') + "/song.mp3");
+}
+
+TEST_F(DownloadWindowTest, ClosingTheWindowDuringARunEndsTheProgramOnlyAfterIt) {
+    ScriptedServer server(ServeFiles);
+    const QString base = QString::fromStdString(server.url("/"));
+    window->Memo1->appendLines({base + "a.mp3", base + "missing.mp3", base + "b.mp3"});
+    dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
+    struct AtMessage {
+        bool windowVisible, boxCanWait;
+    };
+    std::vector<AtMessage> atMessage;
+    dialogs->onMessage = [&](const FakeDialogs::Message&) { atMessage.push_back({window->isVisible(), ModalLoopRuns()}); };
+    bool stillRunning = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        // As the window manager's close button does; it arrives at the run's first pass over the events.
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        window->btnRip->click();
+        EXPECT_TRUE(window->btnRip->isEnabled()) << "the run went to its end";
+    });
+    QTimer::singleShot(10'000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stillRunning) << "the close was forgotten";
+
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages[0].text, "Failed to download " + base + "missing.mp3: Unexpected response status code: 404");
+    EXPECT_EQ(dialogs->messages[1].text, "Download complete!");
+    for (const AtMessage& at : atMessage) {
+        EXPECT_TRUE(at.windowVisible);
+        EXPECT_TRUE(at.boxCanWait);
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+    ExpectIdle();
 }

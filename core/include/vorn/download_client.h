@@ -22,8 +22,9 @@ struct DownloadClientLimits {
     std::chrono::milliseconds idleTimeout{30'000};
 };
 
-// Fetches one link at a time into a file. The body is written into a hidden temporary file
-// beside the target and renamed over it only when the transfer succeeded.
+// Fetches one link at a time into a file. The body is written into a file that has no name (a
+// hidden temporary file beside the target where the file system cannot make nameless files) and
+// takes the target's name in one step only when the transfer succeeded.
 class DownloadClient {
 public:
     explicit DownloadClient(DownloadClientLimits limits = {});
