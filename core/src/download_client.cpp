@@ -5,8 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <system_error>
 
 #include "body_reader.h"
 #include "http_exchange.h"
@@ -15,25 +13,21 @@
 namespace vorn {
 namespace {
 
-[[noreturn]] void FailCreation(const std::string& path, int error) {
-    throw FetchError("Unable to create file \"" + path + "\": " + std::strerror(error));
-}
-
 // A folder cannot be replaced, and a file we may not write stays as it is. A name that is too
 // long, or a folder that cannot be searched, fails here, before anything is fetched.
 void CheckTarget(const std::string& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
         if (errno != ENOENT) {
-            FailCreation(path, errno);
+            detail::FailCreation(path, errno);
         }
         return;
     }
     if (S_ISREG(status.st_mode) && ::access(path.c_str(), W_OK) != 0) {
-        FailCreation(path, errno);
+        detail::FailCreation(path, errno);
     }
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        FailCreation(path, EISDIR);
+        detail::FailCreation(path, EISDIR);
     }
 }
 
@@ -111,15 +105,10 @@ DownloadClient::DownloadClient(DownloadClientLimits limits) : limits_(limits) {}
 
 void DownloadClient::Get(const std::string& link, const std::string& path) {
     CheckTarget(path);
-    std::optional<detail::PartFile> file;
-    try {
-        file.emplace(path);
-    } catch (const std::system_error& error) {
-        FailCreation(path, error.code().value());
-    }
-    Transfer(path, *file, OnDataReceived).Run(link, limits_, OnWaiting);
-    if (const int error = file->Commit(); error != 0) {
-        FailCreation(path, error);
+    detail::PartFile file(path);
+    Transfer(path, file, OnDataReceived).Run(link, limits_, OnWaiting);
+    if (const int error = file.Commit(); error != 0) {
+        detail::FailCreation(path, error);
     }
 }
 

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
-#include <system_error>
 
 #include "unfinished_name.h"
+#include "vorn/fetch_error.h"
 
 namespace vorn::detail {
 namespace {
@@ -35,25 +36,29 @@ std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 
 int (*PartFile::OpenNameless)(int folder) = OpenTmpFile;
 
+void FailCreation(const std::string& target, int error) {
+    throw FetchError("Unable to create file \"" + target + "\": " + std::strerror(error));
+}
+
 PartFile::PartFile(const std::string& target) {
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     name_ = slash == std::string::npos ? target : target.substr(slash + 1);
     folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.Valid()) {
-        throw std::system_error(errno, std::generic_category());
+        FailCreation(target, errno);
     }
     fd_.Reset(OpenNameless(folder_.Get()));
     if (!fd_.Valid()) {
         if (!NamelessFilesUnsupported(errno)) {
-            throw std::system_error(errno, std::generic_category());
+            FailCreation(target, errno);
         }
-        CreateHidden();
+        CreateHidden(target);
     }
     buffer_.reserve(kBufferSize);
 }
 
-void PartFile::CreateHidden() {
+void PartFile::CreateHidden(const std::string& target) {
     for (int attempt = 0; attempt < kNameAttempts && !fd_.Valid(); ++attempt) {
         const std::string name = RandomHiddenName();
         fd_.Reset(::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
@@ -64,7 +69,7 @@ void PartFile::CreateHidden() {
         }
     }
     if (!fd_.Valid()) {
-        throw std::system_error(errno, std::generic_category());
+        FailCreation(target, errno);
     }
     RememberUnfinishedName(folder_.Get(), hiddenName_);
 }

@@ -8,6 +8,9 @@
 
 namespace vorn::detail {
 
+// Throws the FetchError "Unable to create file "<target>": <the system's text for error>".
+[[noreturn]] void FailCreation(const std::string& target, int error);
+
 // The file that a download is written into; it takes the target's place only through Commit.
 // Where the file system can make one, it is a nameless file in the target's folder, so that
 // however the process ends, nothing of an unfinished download stays behind. Elsewhere it is a
@@ -19,7 +22,7 @@ namespace vorn::detail {
 // about three times the work of the same file written in large pieces.
 class PartFile {
 public:
-    // Throws std::system_error with the errno of the failed creation.
+    // Throws FetchError through FailCreation when the file cannot be made.
     explicit PartFile(const std::string& target);
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -42,7 +45,7 @@ private:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
     bool Nameless() const { return hiddenName_.empty(); }
-    void CreateHidden();
+    void CreateHidden(const std::string& target);
     int TakeOverPermissions();
     int LinkNameless();
     int RenameHidden();
