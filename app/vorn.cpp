@@ -4,11 +4,11 @@
 #include <QCursor>
 #include <QScreen>
 #include <QShowEvent>
+#include <new>
 #include <string>
 
 #include "desktop_centre.h"
 #include "vorn/download_client.h"
-#include "vorn/link_scan.h"
 #include "vorn/page_client.h"
 #include "vorn/target_path.h"
 #include "vorn/text.h"
@@ -32,6 +32,13 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Fetches the page at the typed address and returns its links; the page's text is gone by then.
+LinkBlock FetchLinks(const std::string& url, const HarvestLimits& limits) {
+    vorn::PageClient IdHTTP;
+    const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
+    return collectPageLinks(Response, url, limits);
+}
 
 }  // namespace
 
@@ -57,6 +64,8 @@ TForm1::~TForm1() {
 
 void TForm1::SetDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
+void TForm1::SetHarvestLimits(const HarvestLimits& limits) { harvestLimits_ = limits; }
+
 void TForm1::FormCreate() {
     // The layout is kept in pixels at every screen density: Qt's scaling is switched off
     // before the application starts, so nothing here needs rescaling.
@@ -79,20 +88,18 @@ void TForm1::FetchMediaLinks() {
 
     WaitCursor hourglass;
     const std::string url = vorn::ReplaceAll(ToBytes(answer), "&amp;", "&");
-    QStringList found;
     QString failure;
     try {
-        vorn::PageClient IdHTTP;
-        const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
-        vorn::ScanPage(Response, url, [&found](std::string link) { found.append(FromBytes(link)); });
+        LinkBlock found = FetchLinks(url, harvestLimits_);
+        // Nothing is painted while an analysis runs, so the links enter the list in one step.
+        Memo1->appendLinks(std::move(found));
     } catch (const vorn::HttpProtocolError& error) {
         failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("An unexpected error occurred: There is not enough memory for this page");
     } catch (const std::exception& error) {
         failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
     }
-    // Nothing is painted while an analysis runs, so the links enter the list in one step; those
-    // found before a failure stay in it.
-    Memo1->appendLines(found);
     if (!failure.isEmpty())
         dialogs_->MessageDlg(VornCaption, failure, QMessageBox::Critical);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs.h"
+#include "page_links.h"
 #include "ui_vorn.h"
 
 class TForm1;
@@ -33,6 +34,8 @@ public:
 
     // Tests answer the dialogs in place of a person.
     void SetDialogs(std::unique_ptr<Dialogs> dialogs);
+    // Tests lower how much one analysis may add to the list.
+    void SetHarvestLimits(const HarvestLimits& limits);
 
 public slots:
     void btnURLClick();
@@ -56,4 +59,5 @@ private:
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<Dialogs> dialogs_;
+    HarvestLimits harvestLimits_;
 };
