@@ -46,8 +46,10 @@ void LinkList::appendLinks(LinkBlock&& links) {
 
 void LinkList::appendLines(const QStringList& lines) {
     LinkBlock links;
-    for (const QString& line : lines)
-        links.append(line.toUtf8().toStdString());
+    for (const QString& line : lines) {
+        const QByteArray bytes = line.toUtf8();
+        links.append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
     appendLinks(std::move(links));
 }
 

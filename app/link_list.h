@@ -21,6 +21,7 @@ public:
     // list is as it was.
     void appendLinks(LinkBlock&& links);
     void appendLines(const QStringList& lines);
+    // Every link whole, in list order.
     QStringList lines() const;
     int count() const { return model_.rowCount(); }
     void clear();

@@ -24,13 +24,9 @@ LinkListModel::LinkListModel(QObject* parent) : QAbstractListModel(parent) {}
 int LinkListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant LinkListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_)
+    if (!index.isValid() || index.row() >= rows_ || role != Qt::DisplayRole)
         return {};
-    if (role == Qt::DisplayRole)
-        return shownText(index.row());
-    if (role == WholeLinkRole)
-        return wholeText(index.row());
-    return {};
+    return shownText(index.row());
 }
 
 void LinkListModel::append(LinkBlock&& links) {

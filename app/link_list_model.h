@@ -9,13 +9,12 @@
 
 // The links of the list, one per row, kept as the blocks in which they were appended. A link
 // becomes text only when a row is drawn, measured or copied. A row shows at most the first
-// kShownBytes of its link, so that no row costs more to draw than that; the whole link is
-// under WholeLinkRole. Like the blocks, the model takes its memory from the default memory resource.
+// kShownBytes of its link, so that no row costs more to draw than that; link() and wholeText()
+// give the whole link. Like the blocks, the model takes its memory from the default memory resource.
 class LinkListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { WholeLinkRole = Qt::UserRole };
     static constexpr std::size_t kShownBytes = 4096;
 
     explicit LinkListModel(QObject* parent = nullptr);
