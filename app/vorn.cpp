@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QShowEvent>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "desktop_centre.h"
 #include "vorn/download_client.h"
-#include "vorn/link_scan.h"
 #include "vorn/page_client.h"
 #include "vorn/target_path.h"
 #include "vorn/text.h"
@@ -66,6 +66,13 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Fetches the page at the typed address and returns its links; the page's text is gone by then.
+LinkBlock FetchLinks(const std::string& url, const HarvestLimits& limits) {
+    vorn::PageClient IdHTTP;
+    const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
+    return collectPageLinks(Response, url, limits);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtDialogs>(this)) {
@@ -89,6 +96,8 @@ TForm1::~TForm1() {
 }
 
 void TForm1::SetDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
+void TForm1::SetHarvestLimits(const HarvestLimits& limits) { harvestLimits_ = limits; }
 
 void TForm1::FormCreate() {
     // The layout is kept in pixels at every screen density: Qt's scaling is switched off
@@ -126,20 +135,18 @@ void TForm1::FetchMediaLinks() {
 
     WaitCursor hourglass;
     const std::string url = vorn::ReplaceAll(ToBytes(answer), "&amp;", "&");
-    QStringList found;
     QString failure;
     try {
-        vorn::PageClient IdHTTP;
-        const std::string Response = IdHTTP.Get(vorn::ReplaceAll(url, "https://", "http://"));
-        vorn::ScanPage(Response, url, [&found](std::string link) { found.append(FromBytes(link)); });
+        LinkBlock found = FetchLinks(url, harvestLimits_);
+        // Nothing is painted while an analysis runs, so the links enter the list in one step.
+        Memo1->appendLinks(std::move(found));
     } catch (const vorn::HttpStatusError& error) {
         failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("An unexpected error occurred: There is not enough memory for this page");
     } catch (const std::exception& error) {
         failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
     }
-    // Nothing is painted while an analysis runs, so the links enter the list in one step; those
-    // found before a failure stay in it.
-    Memo1->appendLines(found);
     if (!failure.isEmpty())
         dialogs_->MessageDlg(VornCaption, failure, QMessageBox::Critical);
 }

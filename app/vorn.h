@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "page_links.h"
 #include "ui_vorn.h"
 
 class TForm1;
@@ -32,6 +33,8 @@ public:
 
     // Tests answer the dialogs in place of a person.
     void SetDialogs(std::unique_ptr<Dialogs> dialogs);
+    // Tests lower how much one analysis may add to the list.
+    void SetHarvestLimits(const HarvestLimits& limits);
 
     void FormCreate();
     void FetchMediaLinks();
@@ -61,4 +64,5 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     bool downloadUnderWay_ = false;
     bool closeAfterDownload_ = false;
+    HarvestLimits harvestLimits_;
 };

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_dialogs.h"
+#include "bench_timing.h"
+#include "bench_window.h"
 #include "index_page.h"
+#include "limits_bench.h"
+#include "long_line_bench.h"
 #include "process_memory.h"
 #include "scripted_server.h"
 #include "vorn.h"
@@ -25,76 +28,29 @@
 
 namespace {
 
+using namespace vorn::bench;
 using vorn::test::ScriptedServer;
 
 constexpr int kRuns = 3;
-constexpr double kMiB = 1024.0 * 1024.0;
 const std::string kContentType = "text/html; charset=utf-8";
-
-double SecondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Runs `prepare` untimed and then `work` timed, kRuns times; prints and returns the median.
-double Report(const char* what, const std::function<void()>& prepare, const std::function<void()>& work) {
-    std::vector<double> seconds;
-    for (int run = 0; run < kRuns; ++run) {
-        prepare();
-        seconds.push_back(SecondsOf(work));
-    }
-    const double median = Median(seconds);
-    std::printf("  %-56s %8.1f ms   (runs:", what, median * 1000);
-    for (double s : seconds) std::printf(" %.1f", s * 1000);
-    std::printf(")\n");
-    return median;
-}
-
-double Report(const char* what, const std::function<void()>& work) { return Report(what, [] {}, work); }
-
-// A main window as the person sees it, its input box answered with `address`.
-std::unique_ptr<TForm1> OpenWindow(const QString& address) {
-    auto window = std::make_unique<TForm1>();
-    auto dialogs = std::make_unique<FakeDialogs>();
-    dialogs->inputAnswers = {address};
-    window->SetDialogs(std::move(dialogs));
-    window->show();
-    QApplication::processEvents();
-    return window;
-}
-
-// Everything the window does for one click, including the paint that shows the list.
-void Analyse(TForm1& window) {
-    window.btnURL->click();
-    QApplication::processEvents();
-}
 
 void ReportWholeAnalysis(const QString& address, const QString& expectedList, std::size_t pageBytes) {
     std::printf("\nWhole analysis through the window (click until the list is painted):\n");
     std::vector<double> seconds, peaks, kept;
     QString shown;
     for (int run = 0; run < kRuns; ++run) {
-        const std::unique_ptr<TForm1> window = OpenWindow(address);
-        vorn::bench::ReturnFreedMemory();
-        vorn::bench::ResetPeakResident();
-        const double start = double(vorn::bench::ResidentBytes());
-        seconds.push_back(SecondsOf([&] { Analyse(*window); }));
-        peaks.push_back(double(vorn::bench::PeakResidentBytes()) - start);
-        vorn::bench::ReturnFreedMemory();
-        kept.push_back(double(vorn::bench::ResidentBytes()) - start);
-        shown = window->Memo1->lines().join(u'\n');
+        const OpenedWindow opened = OpenWindow(address);
+        const AnalysisCost cost = MeasureAnalysis(*opened.window);
+        seconds.push_back(cost.seconds);
+        peaks.push_back(double(cost.peakBytes));
+        kept.push_back(double(cost.keptBytes));
+        shown = opened.window->Memo1->lines().join(u'\n');
     }
     std::printf("  %-56s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
     for (double s : seconds) std::printf(" %.1f", s * 1000);
     std::printf(")\n  list: %d lines, %s the links of the scan\n", int(shown.count(u'\n')) + 1,
                 shown == expectedList ? "exactly" : "NOT");
-    if (vorn::bench::ResetPeakResident()) {
+    if (ResetPeakResident()) {
         const double peak = *std::max_element(peaks.begin(), peaks.end());
         std::printf("  peak memory of one analysis (highest of the runs): %.1f MiB = %.2f x the page\n", peak / kMiB,
                     peak / double(pageBytes));
@@ -140,16 +96,16 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
 
     std::printf("\nThe list append, into an empty list of a shown window, until painted:\n");
     const QStringList listLines = joined.split(u'\n');
-    std::unique_ptr<TForm1> window;
+    OpenedWindow opened;
     const auto fresh = [&] {
-        window.reset();
-        window = OpenWindow(QString());
+        opened = {};
+        opened = OpenWindow(QString());
     };
     Report("LinkList::appendLines", fresh, [&] {
-        window->Memo1->appendLines(listLines);
+        opened.window->Memo1->appendLines(listLines);
         QApplication::processEvents();
     });
-    window.reset();
+    opened = {};
     // What a list kept in a text document would pay at least: one text block per line.
     Report("for scale: a bare QTextDocument, no layout, no undo", [&] {
         QTextDocument document;
@@ -166,7 +122,7 @@ int main(int argc, char** argv) {
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
 
-    const std::string page = vorn::bench::MakeIndexPage({});
+    const std::string page = MakeIndexPage({});
     const std::string reply = ScriptedServer::Reply(200, "OK", page, {{"Content-Type", kContentType}});
     ScriptedServer server([&reply](ScriptedServer::Connection& connection) { connection.send(reply); });
     const std::string address = server.url("/pub/audio/");
@@ -182,12 +138,15 @@ int main(int argc, char** argv) {
     std::printf("Page: %.1f MiB (%zu bytes), %zu lines, %zu links, served from %s\n", double(page.size()) / kMiB,
                 page.size(), std::size_t(std::count(page.begin(), page.end(), '\n')), links.size(), address.c_str());
     std::printf("Memory at the start: %.1f MiB resident (the page and the server's reply are held twice)\n",
-                double(vorn::bench::ResidentBytes()) / kMiB);
+                double(ResidentBytes()) / kMiB);
 
     ReportWholeAnalysis(QString::fromStdString(address), expectedList, page.size());
     ReportStages(address, page, expectedList);
 
+    ReportListAtItsLimits();
+    ReportOneLongLine();
+
     std::printf("\nPeak resident over the whole process (ru_maxrss): %.1f MiB\n",
-                double(vorn::bench::LifetimePeakBytes()) / kMiB);
+                double(LifetimePeakBytes()) / kMiB);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "scarce_memory.h"
 #include "scripted_server.h"
 #include "window_fixture.h"
 
@@ -115,4 +116,60 @@ TEST_F(HarvestWindowTest, OtherFailuresAreReportedAsUnexpected) {
     EXPECT_TRUE(waitCursorWhileShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(ListLines().isEmpty());
+}
+
+TEST_F(HarvestWindowTest, APageBeyondTheLimitsIsRefusedAndAddsNothing) {
+    ScriptedServer server(ServePage("<a href=\"1.mp3\">\n<a href=\"2.mp3\">\n<a href=\"3.mp3\">\n"));
+    const QString address = QString::fromStdString(server.url("/"));
+    const std::size_t text = 3 * (std::size_t(address.size()) + 5);  // three links: the address and "N.mp3"
+    const struct {
+        const char* what;
+        HarvestLimits limits;
+        bool refused;
+    } cases[] = {
+        {"exactly at both limits", {3, text}, false},
+        {"one link too many", {2, text}, true},
+        {"one byte of text too many", {3, text - 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->Memo1->clear();
+        window->Memo1->appendLines({"earlier"});
+        window->SetHarvestLimits(c.limits);
+        dialogs->messages.clear();
+        dialogs->inputAnswers = {address};
+
+        window->btnURL->click();
+
+        if (c.refused) {
+            ASSERT_EQ(dialogs->messages.size(), 1u);
+            EXPECT_TRUE(dialogs->messages[0].text.startsWith("An unexpected error occurred: The "))
+                << dialogs->messages[0].text.toStdString();
+            EXPECT_EQ(dialogs->messages[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(ListLines(), QStringList{"earlier"});
+        } else {
+            EXPECT_TRUE(dialogs->messages.empty());
+            EXPECT_EQ(ListLines(), (QStringList{"earlier", address + "1.mp3", address + "2.mp3", address + "3.mp3"}));
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(HarvestWindowTest, AnAnalysisThatRunsOutOfMemoryLeavesTheListAsItWas) {
+    std::string page;
+    for (int i = 0; i < 1000; ++i)
+        page += "<a href=\"" + std::to_string(i) + ".mp3\">\n";
+    ScriptedServer server(ServePage(page));
+    window->Memo1->appendLines({"earlier"});
+    dialogs->inputAnswers = {QString::fromStdString(server.url("/"))};
+    ScarceMemory memory;
+    memory.runOutAfter(8);
+
+    window->btnURL->click();
+
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "An unexpected error occurred: There is not enough memory for this page");
+    EXPECT_EQ(dialogs->messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(ListLines(), QStringList{"earlier"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

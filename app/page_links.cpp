@@ -1,0 +1,27 @@
+#include "page_links.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "vorn/link_scan.h"
+
+namespace {
+
+std::string describeSize(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+LinkBlock collectPageLinks(std::string_view text, std::string_view typedAddress, const HarvestLimits& limits) {
+    LinkBlock links;
+    vorn::ScanPage(text, typedAddress, [&](std::string link) {
+        if (links.size() == limits.links)
+            throw std::runtime_error("The page holds more than " + std::to_string(limits.links) + " links");
+        if (link.size() > limits.textBytes - links.textBytes())
+            throw std::runtime_error("The links of the page take more than " + describeSize(limits.textBytes));
+        links.append(link);
+    });
+    return links;
+}
