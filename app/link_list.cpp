@@ -132,10 +132,10 @@ void LinkList::keyPressEvent(QKeyEvent* event) {
 
 void LinkList::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* copy = menu.addAction(tr("&Copy"), this, &LinkList::copySelection);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &LinkList::copySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selectionModel()->hasSelection());
-    QAction* selectEverything = menu.addAction(tr("Select &All"), this, &QAbstractItemView::selectAll);
+    QAction* selectEverything = menu.addAction(QStringLiteral("Select &All"), this, &QAbstractItemView::selectAll);
     selectEverything->setShortcut(QKeySequence::SelectAll);
     selectEverything->setEnabled(count() > 0);
     menu.exec(event->globalPos());
