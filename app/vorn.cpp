@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop_centre.h"
+#include "repaint_pacer.h"
 #include "vorn/download_client.h"
 #include "vorn/link_scan.h"
 #include "vorn/page_client.h"
@@ -48,6 +49,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     Label1->adjustSize();
     FormCreate();
     move(DesktopCentreFor(size()));
+    // A run changes the bars and the track label thousands of times a second; the screen
+    // shows one picture per refresh, so the window paints no more often than that.
+    new RepaintPacer(this, RepaintPacer::FrameOf(this));
 }
 
 TForm1::~TForm1() {
