@@ -47,6 +47,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     Label4->adjustSize();
     Label2->adjustSize();
     Label1->adjustSize();
+    // The bars paint the picture behind them themselves: a change of a bar then repaints
+    // only the bar.
+    pbTrack->setBackdrop(Image1);
+    pbDir->setBackdrop(Image1);
     FormCreate();
     move(DesktopCentreFor(size()));
     // A run changes the bars and the track label thousands of times a second; the screen
