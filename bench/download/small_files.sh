@@ -91,13 +91,14 @@ download() {
     mkdir "$out"
     times=$( { time case $tool in
         vorn) vorn "$WORK/list" "$out" >"$WORK/vorn.txt" 2>"$WORK/vorn.err" ;;
+        bare) "$DRIVER" --bare "$WORK/list" "$out" >"$WORK/vorn.txt" 2>"$WORK/vorn.err" ;;
         wget) wget -q --no-proxy -P "$out" -i "$WORK/list" ;;
         curl) curl -s --noproxy '*' --output-dir "$out" --remote-name-all -K "$WORK/curl.conf" ;;
     esac; } 2>&1)
     if ! diff -rq "$WORK/serve" "$out" >"$WORK/diff.txt"; then
         echo "$tool did not fetch every file byte for byte:" >&2
         head -5 "$WORK/diff.txt" >&2
-        [[ $tool != vorn ]] || head -5 "$WORK/vorn.err" >&2
+        [[ $tool != vorn && $tool != bare ]] || head -5 "$WORK/vorn.err" >&2
         exit 1
     fi
     awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$times"
@@ -115,9 +116,10 @@ run() {
     read -r LAST_SECONDS cpu <<<"$times"
     printf '  %-5s %7.3f s  %7s ms/link   (processor %.3f s)' "$tool" "$LAST_SECONDS" \
         "$(ms_per_link "$LAST_SECONDS")" "$cpu"
-    if [[ $tool == vorn ]]; then
+    if [[ $tool == vorn || $tool == bare ]]; then
         LAST_RUN=$(vorn_run_seconds)
-        printf '   DownloadFiles alone %.3f s, %s ms/link' "$LAST_RUN" "$(ms_per_link "$LAST_RUN")"
+        printf '   %s %.3f s, %s ms/link' "$([[ $tool == vorn ]] && echo "DownloadFiles alone" || echo "transfers alone")" \
+            "$LAST_RUN" "$(ms_per_link "$LAST_RUN")"
     fi
     echo
 }
@@ -140,25 +142,29 @@ ratios "${ONCE[vorn]}" "${ONCE[wget]}" "${ONCE[curl]}"
 
 echo
 echo "Alternating, $ROUNDS rounds:"
-declare -A RUNS=([vorn]="" [wget]="" [curl]="")
-VORN_ALONE=""
-ORDERS=("vorn wget curl" "wget curl vorn" "curl vorn wget")
+# "bare" is Vorn's transfers without the window: what the window costs on top of them.
+declare -A RUNS=([vorn]="" [wget]="" [curl]="" [bare]="")
+declare -A ALONE=([vorn]="" [bare]="")
+ORDERS=("vorn wget curl bare" "wget curl bare vorn" "curl bare vorn wget" "bare vorn wget curl")
 for ((round = 0; round < ROUNDS; ++round)); do
     echo " round $((round + 1)):"
-    for tool in ${ORDERS[round % 3]}; do
+    for tool in ${ORDERS[round % 4]}; do
         run "$tool"
         RUNS[$tool]+="$LAST_SECONDS "
-        [[ $tool != vorn ]] || VORN_ALONE+="$LAST_RUN "
+        [[ $tool != vorn && $tool != bare ]] || ALONE[$tool]+="$LAST_RUN "
     done
 done
 if ((ROUNDS > 0)); then
     echo " median of the rounds:"
     declare -A MEDIAN
-    for tool in vorn wget curl; do
+    for tool in vorn wget curl bare; do
         MEDIAN[$tool]=$(median <<<"${RUNS[$tool]}")
         printf '  %-5s %7.3f s  %7s ms/link\n' "$tool" "${MEDIAN[$tool]}" "$(ms_per_link "${MEDIAN[$tool]}")"
     done
-    ALONE=$(median <<<"$VORN_ALONE")
-    printf '  Vorn, DownloadFiles alone: %.3f s, %s ms/link\n' "$ALONE" "$(ms_per_link "$ALONE")"
+    VORN_ALONE=$(median <<<"${ALONE[vorn]}")
+    BARE_ALONE=$(median <<<"${ALONE[bare]}")
+    printf '  Vorn, DownloadFiles alone: %.3f s, %s ms/link\n' "$VORN_ALONE" "$(ms_per_link "$VORN_ALONE")"
+    printf '  Vorn, transfers alone:     %.3f s, %s ms/link (the window adds %s ms/link)\n' "$BARE_ALONE" \
+        "$(ms_per_link "$BARE_ALONE")" "$(awk -v a="$VORN_ALONE" -v b="$BARE_ALONE" -v n="$FILES" 'BEGIN { printf "%.3f", (a - b) * 1000 / n }')"
     ratios "${MEDIAN[vorn]}" "${MEDIAN[wget]}" "${MEDIAN[curl]}"
 fi

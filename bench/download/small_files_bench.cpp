@@ -4,10 +4,12 @@
 // on Qt's offscreen platform otherwise. Run by small_files.sh; it prints one line of figures
 // and asserts nothing.
 //
-//   vorn_small_files_bench [--shots <prefix>] <list> <folder>
+//   vorn_small_files_bench [--shots <prefix> | --bare] <list> <folder>
 //
 // --shots saves the screen as <prefix>-N.png whenever the run shows a message box (a failed
 // link, "Download complete!"), while the window stands still at a known state.
+// --bare fetches the list with DownloadClient alone, no window and no progress handling, to
+// show what the transfers themselves cost.
 
 #include <QApplication>
 #include <QFile>
@@ -17,16 +19,21 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fake_dialogs.h"
 #include "vorn.h"
+#include "vorn/download_client.h"
+#include "vorn/target_path.h"
 #include "vorn_application.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vorn_small_files_bench [--shots <prefix>] <list> <folder>\n");
+    std::fprintf(stderr, "usage: vorn_small_files_bench [--shots <prefix> | --bare] <list> <folder>\n");
     return 2;
 }
 
@@ -46,6 +53,36 @@ void WaitUntilShown(QWidget& window) {
     QApplication::processEvents();
 }
 
+void PrintFigures(std::size_t links, int failed, double seconds, const char* how) {
+    std::printf("links %zu failed %d seconds %.3f ms_per_link %.3f platform %s\n", links, failed, seconds,
+                links == 0 ? 0.0 : seconds * 1000 / double(links), how);
+}
+
+// The transfers alone: the same client, the same target paths, nothing else.
+int FetchBare(const char* listPath, const std::string& folder) {
+    std::ifstream list(listPath);
+    std::vector<std::string> links;
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty()) links.push_back(line);
+    }
+    int failed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        vorn::DownloadClient client;
+        for (const std::string& link : links) {
+            try {
+                client.Get(link, vorn::BuildTargetPath(folder, link));
+            } catch (const std::exception& error) {
+                ++failed;
+                std::fprintf(stderr, "Failed to download %s: %s\n", link.c_str(), error.what());
+            }
+        }
+    }
+    PrintFigures(links.size(), failed, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                 "none");
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +92,10 @@ int main(int argc, char** argv) {
         shots = QString::fromLocal8Bit(argv[2]);
         first += 2;
     }
+    const bool bare = argc > 1 && std::string_view(argv[1]) == "--bare";
+    if (bare) ++first;
     if (argc - first != 2) return Usage();
+    if (bare) return FetchBare(argv[first], argv[first + 1]);
 
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     else qputenv("QT_QPA_PLATFORM", "xcb");
@@ -87,8 +127,6 @@ int main(int argc, char** argv) {
     window.DownloadFiles();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("links %lld failed %d seconds %.3f ms_per_link %.3f platform %s\n", static_cast<long long>(links.size()),
-                failed, seconds, links.isEmpty() ? 0.0 : seconds * 1000 / double(links.size()),
-                qPrintable(QGuiApplication::platformName()));
+    PrintFigures(std::size_t(links.size()), failed, seconds, qPrintable(QGuiApplication::platformName()));
     return failed == 0 ? 0 : 1;
 }
