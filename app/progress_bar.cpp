@@ -13,6 +13,17 @@ void ProgressBar::setBackdrop(QWidget* backdrop) {
     update();
 }
 
+void ProgressBar::setValue(int value) {
+    if (!updatesEnabled()) {
+        QProgressBar::setValue(value);
+        return;
+    }
+    setUpdatesEnabled(false);
+    QProgressBar::setValue(value);
+    // Enabling the updates again asks for a paint.
+    setUpdatesEnabled(true);
+}
+
 void ProgressBar::paintEvent(QPaintEvent* event) {
     if (minimum() != maximum() && !backdrop_) {
         QProgressBar::paintEvent(event);

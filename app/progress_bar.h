@@ -19,6 +19,10 @@ public:
     // that does not change) shows there, so that a change of the bar repaints the bar alone.
     void setBackdrop(QWidget* backdrop);
 
+    // Takes the value as QProgressBar does, but leaves the painting to the window's next
+    // paint, where QProgressBar repaints at once.
+    void setValue(int value);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <vector>
 
 #include "picture_box.h"
 #include "progress_bar.h"
@@ -33,6 +34,16 @@ struct Scene {
         picture->setPixmap(BusyPicture({220, 60}));
         bar->setGeometry(13, 17, 180, 25);
         bar->setTextVisible(false);
+    }
+};
+
+// Records the value a bar shows each time it is painted.
+struct PaintLog : QObject {
+    std::vector<int> painted;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QProgressBar*>(watched)->value());
+        return false;
     }
 };
 
@@ -68,4 +79,20 @@ TEST(ProgressBarTest, BarPaintingItsBackdropLooksLikeABarOverThePicture) {
         const QImage shown = backed.parent.grab().toImage();
         EXPECT_TRUE(shown == expected);
     }
+}
+
+TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
+    Scene scene;
+    scene.bar->setBackdrop(scene.picture);
+    scene.parent.show();
+    QApplication::processEvents();
+    PaintLog log;
+    scene.bar->installEventFilter(&log);
+
+    scene.bar->setValue(40);
+    EXPECT_TRUE(log.painted.empty());
+
+    QApplication::processEvents();
+    ASSERT_FALSE(log.painted.empty());
+    EXPECT_EQ(log.painted.back(), 40);
 }
