@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(message.text));
         }
         if (!shots.isEmpty()) {
+            // A real message box handles events while it is open; so the window gets to
+            // paint what it held back before the screen is taken.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 10);
             const QString path = QStringLiteral("%1-%2.png").arg(shots).arg(++shot);
             QGuiApplication::primaryScreen()->grabWindow(0).save(path);
         }
