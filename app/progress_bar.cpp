@@ -14,6 +14,8 @@ void ProgressBar::setBackdrop(QWidget* backdrop) {
 }
 
 void ProgressBar::setValue(int value) {
+    if (value == this->value())
+        return;
     if (!updatesEnabled()) {
         QProgressBar::setValue(value);
         return;
