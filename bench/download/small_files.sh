@@ -167,4 +167,6 @@ if ((ROUNDS > 0)); then
     printf '  Vorn, transfers alone:     %.3f s, %s ms/link (the window adds %s ms/link)\n' "$BARE_ALONE" \
         "$(ms_per_link "$BARE_ALONE")" "$(awk -v a="$VORN_ALONE" -v b="$BARE_ALONE" -v n="$FILES" 'BEGIN { printf "%.3f", (a - b) * 1000 / n }')"
     ratios "${MEDIAN[vorn]}" "${MEDIAN[wget]}" "${MEDIAN[curl]}"
+    awk -v v="$VORN_ALONE" -v w="${MEDIAN[wget]}" -v c="${MEDIAN[curl]}" 'BEGIN {
+        printf "  without starting Qt: DownloadFiles alone against the whole of wget %.2f, of curl %.2f\n", w / v, c / v }'
 fi
