@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
+
+class QStyleOptionProgressBar;
 
 // A progress bar that stays an empty bar when its range is empty, where Qt would draw a
 // busy animation.
@@ -10,6 +15,30 @@ class ProgressBar : public QProgressBar {
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
+    // Has the bar paint, under itself, what `backdrop` (a widget behind it, such as a picture
+    // that does not change) shows there, so that a change of the bar repaints the bar alone.
+    void setBackdrop(QWidget* backdrop);
+
+    // Takes the value as QProgressBar does, but leaves the painting to the window's next
+    // paint, where QProgressBar repaints at once.
+    void setValue(int value);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct GrooveKey {
+        QSize size;
+        QPoint at;
+        QStyle::State state;
+        qint64 palette = 0;
+        bool operator==(const GrooveKey&) const = default;
+    };
+
+    // The backdrop under the bar with the style's empty groove over it, drawn once.
+    const QPixmap& groove(const QStyleOptionProgressBar& option);
+
+    QPointer<QWidget> backdrop_;
+    QPixmap groove_;
+    GrooveKey grooveKey_;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "desktop_centre.h"
+#include "repaint_pacer.h"
 #include "vorn/download_client.h"
 #include "vorn/page_client.h"
 #include "vorn/target_path.h"
@@ -87,7 +88,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     Label4->adjustSize();
     Label2->adjustSize();
     Label1->adjustSize();
+    // The bars paint the picture behind them themselves: a change of a bar then repaints
+    // only the bar.
+    pbTrack->setBackdrop(Image1);
+    pbDir->setBackdrop(Image1);
     move(DesktopCentreFor(size()));
+    // A run changes the bars and the track label thousands of times a second; the screen
+    // shows one picture per refresh, so the window paints no more often than that.
+    new RepaintPacer(this, RepaintPacer::FrameOf(this));
 }
 
 TForm1::~TForm1() {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <chrono>
+
+class QWidget;
+
+// Lets a top-level window repaint at most once per `interval`: a repaint asked for sooner is
+// held back and made when the interval is up, then showing the state of that moment. Nothing
+// else of the window is delayed; its events are handled as before.
+class RepaintPacer : public QObject {
+public:
+    RepaintPacer(QWidget* window, std::chrono::milliseconds interval);
+
+    // One refresh of the window's screen, or of a 60 Hz screen where the screen does not tell.
+    static std::chrono::milliseconds FrameOf(const QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QWidget* window_;
+    std::chrono::milliseconds interval_;
+    QElapsedTimer sinceRepaint_;
+    QBasicTimer heldBack_;
+    bool repainting_ = false;
+};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <vector>
+
+#include "picture_box.h"
+#include "progress_bar.h"
+
+namespace {
+
+// A picture in which every pixel differs from its neighbours, so that a backdrop taken from
+// the wrong place shows.
+QPixmap BusyPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * 13) % 256, (y * 29 + x) % 256));
+    }
+    return QPixmap::fromImage(image);
+}
+
+// A picture with a bar over it, as in the main window.
+struct Scene {
+    QWidget parent;
+    PictureBox* picture = new PictureBox(&parent);
+    ProgressBar* bar = new ProgressBar(&parent);
+
+    Scene() {
+        parent.resize(220, 60);
+        picture->setGeometry(0, 0, 220, 60);
+        picture->setPixmap(BusyPicture({220, 60}));
+        bar->setGeometry(13, 17, 180, 25);
+        bar->setTextVisible(false);
+    }
+};
+
+// Records the value a bar shows each time it is painted.
+struct PaintLog : QObject {
+    std::vector<int> painted;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QProgressBar*>(watched)->value());
+        return false;
+    }
+};
+
+struct BarCase {
+    int minimum, maximum, value;
+    bool enabled;
+};
+
+}  // namespace
+
+TEST(ProgressBarTest, BarPaintingItsBackdropLooksLikeABarOverThePicture) {
+    Scene plain, backed;
+    backed.bar->setBackdrop(backed.picture);
+    plain.parent.show();
+    backed.parent.show();
+    QApplication::processEvents();
+
+    // One pair of bars through every case, so that what a bar keeps between paints is used.
+    const BarCase cases[] = {
+        {0, 100, 0, true},  {0, 100, 1, true},   {0, 100, 50, true}, {0, 100, 99, true},
+        {0, 100, 100, true}, {0, 0, 0, true},    {0, 7, 3, true},    {0, 100, 50, false},
+        {0, 100, 100, false}, {0, 2000, 1999, true},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "range " << c.minimum << ".." << c.maximum << ", value " << c.value
+                                        << (c.enabled ? "" : ", disabled"));
+        for (Scene* scene : {&plain, &backed}) {
+            scene->bar->setEnabled(c.enabled);
+            scene->bar->setRange(c.minimum, c.maximum);
+            scene->bar->setValue(c.value);
+        }
+        const QImage expected = plain.parent.grab().toImage();
+        const QImage shown = backed.parent.grab().toImage();
+        EXPECT_TRUE(shown == expected);
+    }
+}
+
+TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
+    Scene scene;
+    scene.bar->setBackdrop(scene.picture);
+    scene.parent.show();
+    QApplication::processEvents();
+    PaintLog log;
+    scene.bar->installEventFilter(&log);
+
+    scene.bar->setValue(40);
+    EXPECT_TRUE(log.painted.empty());
+
+    QApplication::processEvents();
+    ASSERT_FALSE(log.painted.empty());
+    EXPECT_EQ(log.painted.back(), 40);
+}
