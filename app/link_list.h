@@ -23,6 +23,8 @@ public:
     void appendLines(const QStringList& lines);
     // Every link whole, in list order.
     QStringList lines() const;
+    // The link of one line, as UTF-8, valid until the list changes.
+    std::string_view link(int row) const { return model_.link(row); }
     int count() const { return model_.rowCount(); }
     void clear();
 

@@ -178,8 +178,8 @@ void TForm1::DownloadFiles() {
     SetCommandsEnabled(false);
     downloadUnderWay_ = true;
     const std::string SavePath = ToBytes(*chosen);
-    const QStringList links = Memo1->lines();
-    const int TotalFiles = int(links.size());
+    // The buttons stay disabled during the run, so the list cannot change under it.
+    const int TotalFiles = Memo1->count();
     pbDir->setMaximum(TotalFiles);
     pbDir->setValue(0);
 
@@ -189,7 +189,7 @@ void TForm1::DownloadFiles() {
         // A server that stalls must not freeze the window until the idle limit.
         HttpClient.OnWaiting = [] { QCoreApplication::processEvents(); };
         for (int k = 0; k < TotalFiles; ++k) {
-            const std::string FileURL = vorn::ReplaceAll(ToBytes(links[k]), "https://", "http://");
+            const std::string FileURL = vorn::ReplaceAll(std::string(Memo1->link(k)), "https://", "http://");
             try {
                 const std::string FileName = vorn::BuildTargetPath(SavePath, FileURL);
                 trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(FromBytes(FileName)));

@@ -27,7 +27,7 @@ bash "$ROOT/scripts/ensure-packages.sh" curl wget >/dev/null
 
 echo "Building Release in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=ON -DVORN_BUILD_TESTS=OFF >/dev/null
+    -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$BUILD" --target vorn_small_files_bench vorn_bench_file_server >/dev/null
 DRIVER=$BUILD/bench/download/vorn_small_files_bench
 SERVER=$BUILD/bench/download/vorn_bench_file_server
