@@ -37,7 +37,7 @@ int Flock(int fd, int operation) {
 // The lock's folder should not depend on how the program was started: a start through su,
 // sudo or cron may come without XDG_RUNTIME_DIR or with another user's, and a lock elsewhere
 // would let a second copy run.
-int OpenLockFolder() {
+UniqueFd OpenLockFolder() {
     const std::string uid = std::to_string(geteuid());
     std::vector<std::string> candidates;
     if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR")) candidates.emplace_back(runtimeDir);

@@ -10,24 +10,23 @@
 namespace vorn {
 namespace {
 
-// A descriptor of `path` when it is an absolute path to a directory of ours, else -1.
-int OpenOwnFolder(const std::string& path) {
-    if (!path.starts_with('/')) return -1;
+// A descriptor of `path` when it is an absolute path to a directory of ours, else none.
+UniqueFd OpenOwnFolder(const std::string& path) {
+    if (!path.starts_with('/')) return {};
     UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status {};
     if (!folder.Valid() || fstat(folder.Get(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         status.st_uid != geteuid()) {
-        return -1;
+        return {};
     }
-    return folder.Release();
+    return folder;
 }
 
 }  // namespace
 
-int OpenRuntimeFolder(const std::vector<std::string>& candidates, const std::string& fallback) {
+UniqueFd OpenRuntimeFolder(const std::vector<std::string>& candidates, const std::string& fallback) {
     for (const std::string& candidate : candidates) {
-        const int folder = OpenOwnFolder(candidate);
-        if (folder >= 0) return folder;
+        if (UniqueFd folder = OpenOwnFolder(candidate); folder.Valid()) return folder;
     }
     return OpenPrivateFolder(fallback);
 }

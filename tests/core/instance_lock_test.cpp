@@ -273,12 +273,11 @@ TEST(InstanceLock, RefusesANameThatIsNoPlainFileName) {
 class PrivateFolderTest : public testing::Test {
 protected:
     std::optional<mode_t> OpenedMode(const std::filesystem::path& path) {
-        const int fd = OpenPrivateFolder(path.string());
-        if (fd < 0) return std::nullopt;
+        const UniqueFd folder = OpenPrivateFolder(path.string());
+        if (!folder.Valid()) return std::nullopt;
         struct stat status {};
-        fstat(fd, &status);
-        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
-        close(fd);
+        fstat(folder.Get(), &status);
+        EXPECT_NE(fcntl(folder.Get(), F_GETFD) & FD_CLOEXEC, 0);
         return status.st_mode & 0777;
     }
     test::TempDir base_;
