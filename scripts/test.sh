@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/ensure-packages.sh cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core \
-    libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils procps
+    libgtest-dev libgmock-dev libxcb1-dev xvfb xauth xdotool x11-utils procps
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
