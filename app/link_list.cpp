@@ -113,7 +113,7 @@ QString LinkList::selectedText() const {
         }
         next = std::max(next, bottom + 1);
     }
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(text);
 }
 
 void LinkList::copySelection() const {

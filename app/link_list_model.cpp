@@ -13,8 +13,6 @@ void MakeRoomForOneMore(Vector& vector) {
         vector.reserve(std::max<std::size_t>(8, vector.capacity() * 2));
 }
 
-QString FromUtf8(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
-
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -59,13 +57,13 @@ std::string_view LinkListModel::link(int row) const {
     return blocks_[std::size_t(block - firstRows_.begin())].link(std::size_t(row - *block));
 }
 
-QString LinkListModel::wholeText(int row) const { return FromUtf8(link(row)); }
+QString LinkListModel::wholeText(int row) const { return QString::fromUtf8(link(row)); }
 
 QString LinkListModel::shownTextOf(std::string_view link) {
     if (link.size() <= kShownBytes)
-        return FromUtf8(link);
+        return QString::fromUtf8(link);
     std::size_t cut = kShownBytes;
     while (cut > 0 && IsContinuationByte(link[cut]))
         --cut;
-    return FromUtf8(link.substr(0, cut));
+    return QString::fromUtf8(link.substr(0, cut));
 }

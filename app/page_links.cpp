@@ -4,15 +4,7 @@
 #include <string>
 
 #include "vorn/link_scan.h"
-
-namespace {
-
-std::string describeSize(std::size_t bytes) {
-    constexpr std::size_t kMiB = std::size_t(1) << 20;
-    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
-}
-
-}  // namespace
+#include "vorn/text.h"
 
 LinkBlock collectPageLinks(std::string_view text, std::string_view typedAddress, const HarvestLimits& limits) {
     LinkBlock links;
@@ -20,7 +12,7 @@ LinkBlock collectPageLinks(std::string_view text, std::string_view typedAddress,
         if (links.size() == limits.links)
             throw std::runtime_error("The page holds more than " + std::to_string(limits.links) + " links");
         if (link.size() > limits.textBytes - links.textBytes())
-            throw std::runtime_error("The links of the page take more than " + describeSize(limits.textBytes));
+            throw std::runtime_error("The links of the page take more than " + vorn::DescribeSize(limits.textBytes));
         links.append(link);
     });
     return links;

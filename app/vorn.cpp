@@ -23,9 +23,6 @@ int MouseY = 0;
 
 namespace {
 
-std::string ToBytes(const QString& text) { return text.toUtf8().toStdString(); }
-QString FromBytes(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
-
 // A link or a path is shown with at most this many characters; the rest becomes "…".
 constexpr qsizetype kShownCharacters = 1000;
 
@@ -142,18 +139,18 @@ void TForm1::FetchMediaLinks() {
         return;
 
     WaitCursor hourglass;
-    const std::string url = vorn::ReplaceAll(ToBytes(answer), "&amp;", "&");
+    const std::string url = vorn::ReplaceAll(answer.toStdString(), "&amp;", "&");
     QString failure;
     try {
         LinkBlock found = FetchLinks(url, harvestLimits_);
         // Nothing is painted while an analysis runs, so the links enter the list in one step.
         Memo1->appendLinks(std::move(found));
     } catch (const vorn::HttpStatusError& error) {
-        failure = QStringLiteral("HTTP Error: ") + FromBytes(error.what());
+        failure = QStringLiteral("HTTP Error: ") + QString::fromUtf8(error.what());
     } catch (const std::bad_alloc&) {
         failure = QStringLiteral("An unexpected error occurred: There is not enough memory for this page");
     } catch (const std::exception& error) {
-        failure = QStringLiteral("An unexpected error occurred: ") + FromBytes(error.what());
+        failure = QStringLiteral("An unexpected error occurred: ") + QString::fromUtf8(error.what());
     }
     if (!failure.isEmpty())
         dialogs_->MessageDlg(VornCaption, failure, QMessageBox::Critical);
@@ -177,7 +174,7 @@ void TForm1::DownloadFiles() {
 
     SetCommandsEnabled(false);
     downloadUnderWay_ = true;
-    const std::string SavePath = ToBytes(*chosen);
+    const std::string SavePath = chosen->toStdString();
     // The buttons stay disabled during the run, so the list cannot change under it.
     const int TotalFiles = Memo1->count();
     pbDir->setMaximum(TotalFiles);
@@ -192,13 +189,13 @@ void TForm1::DownloadFiles() {
             const std::string FileURL = vorn::ReplaceAll(std::string(Memo1->link(k)), "https://", "http://");
             try {
                 const std::string FileName = vorn::BuildTargetPath(SavePath, FileURL);
-                trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(FromBytes(FileName)));
+                trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(QString::fromUtf8(FileName)));
                 pbTrack->setValue(0);
                 HttpClient.Get(FileURL, FileName);
             } catch (const std::exception& error) {
                 dialogs_->MessageDlg(VornCaption,
-                                     QStringLiteral("Failed to download ") + Abbreviated(FromBytes(FileURL)) +
-                                         QStringLiteral(": ") + WithQuotedPartsAbbreviated(FromBytes(error.what())),
+                                     QStringLiteral("Failed to download ") + Abbreviated(QString::fromUtf8(FileURL)) +
+                                         QStringLiteral(": ") + WithQuotedPartsAbbreviated(QString::fromUtf8(error.what())),
                                      QMessageBox::Critical);
             }
             pbDir->setValue(k + 1);

@@ -1,5 +1,7 @@
 #include "vorn/fetch_error.h"
 
+#include "vorn/text.h"
+
 namespace vorn {
 namespace {
 
@@ -19,13 +21,5 @@ std::string DescribeTimeout(TimeoutKind kind, std::chrono::milliseconds limit, s
 
 TimeoutError::TimeoutError(TimeoutKind kind, std::chrono::milliseconds limit, std::string_view peer)
     : FetchError(DescribeTimeout(kind, limit, peer)), kind_(kind) {}
-
-std::string DescribeDuration(std::chrono::milliseconds duration) {
-    const auto count = duration.count();
-    if (count % 1000 != 0) {
-        return std::to_string(count) + " milliseconds";
-    }
-    return std::to_string(count / 1000) + (count == 1000 ? " second" : " seconds");
-}
 
 }  // namespace vorn

@@ -6,17 +6,13 @@
 #include "body_reader.h"
 #include "http_exchange.h"
 #include "vorn/charset.h"
+#include "vorn/text.h"
 
 namespace vorn {
 namespace {
 
 // Pages can run to tens of megabytes; reading them in large steps keeps the system calls few.
 constexpr std::size_t kPageReadSize = 256 * 1024;
-
-std::string DescribeSize(std::uint64_t bytes) {
-    constexpr std::uint64_t kMiB = 1 << 20;
-    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
-}
 
 // Collects a page body, refusing one beyond the size limit.
 class PageBody {

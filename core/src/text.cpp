@@ -17,4 +17,17 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
+std::string DescribeSize(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+std::string DescribeDuration(std::chrono::milliseconds duration) {
+    const auto count = duration.count();
+    if (count % 1000 != 0) {
+        return std::to_string(count) + " milliseconds";
+    }
+    return std::to_string(count / 1000) + (count == 1000 ? " second" : " seconds");
+}
+
 }  // namespace vorn

@@ -38,7 +38,4 @@ private:
     TimeoutKind kind_;
 };
 
-// "30 seconds", "1 second", "250 milliseconds".
-std::string DescribeDuration(std::chrono::milliseconds duration);
-
 }  // namespace vorn

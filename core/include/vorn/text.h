@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,5 +9,11 @@ namespace vorn {
 
 // Replaces every occurrence of `from`, left to right without overlap; inserted text is not rescanned.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// "256 MiB" for a whole number of mebibytes, else "1000 bytes".
+std::string DescribeSize(std::uint64_t bytes);
+
+// "30 seconds", "1 second", "250 milliseconds".
+std::string DescribeDuration(std::chrono::milliseconds duration);
 
 }  // namespace vorn
