@@ -9,36 +9,13 @@ set -euo pipefail
 
 ROUNDS=${1:-4}
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=${VORN_BENCH_BUILD_DIR:-$ROOT/build/bench}
+source "$ROOT/bench/download/common.sh"
 BIG_BYTES=$((1024 * 1024 * 1024))
 SMALL_BYTES=$((1024 * 1024))
 MEMORY_GOAL_KIB=4096
 
-# Nothing may leave the machine: no proxy is asked, whatever the environment says.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-
-build() {
-    echo "Building Release in $BUILD"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$BUILD" --target vorn_download_bench vorn_bench_file_server >/dev/null
-}
-
-bash "$ROOT/scripts/ensure-packages.sh" cmake ninja-build g++ qt6-base-dev libgl-dev curl wget
-build
+bench_setup vorn-download-bench vorn_download_bench
 DRIVER=$BUILD/bench/download/vorn_download_bench
-SERVER=$BUILD/bench/download/vorn_bench_file_server
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorn-download-bench.XXXXXX")
-SERVER_PID=
-cleanup() {
-    if [[ -n $SERVER_PID ]]; then
-        kill "$SERVER_PID" 2>/dev/null || true
-        wait "$SERVER_PID" 2>/dev/null || true
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 mkdir "$WORK/serve"
 OUT=$WORK/download.bin
 
@@ -46,10 +23,7 @@ echo "Creating the 1 GiB and the 1 MiB file in $WORK"
 head -c "$BIG_BYTES" /dev/zero >"$WORK/serve/big.bin"
 head -c "$SMALL_BYTES" /dev/zero >"$WORK/serve/small.bin"
 
-"$SERVER" "$WORK/serve" >"$WORK/port" &
-SERVER_PID=$!
-for _ in $(seq 50); do [[ -s $WORK/port ]] && break; sleep 0.1; done
-PORT=$(cat "$WORK/port")
+serve_folder "$WORK/serve"
 BIG_URL=http://127.0.0.1:$PORT/big.bin
 SMALL_URL=http://127.0.0.1:$PORT/small.bin
 
@@ -101,7 +75,6 @@ ratios() {
         printf "  Vorn/wget %.2f (goal >= 1.00)   Vorn/curl %.2f (goal >= 0.80)\n", w / v, c / v }'
 }
 
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo
 echo "Server check (curl into /dev/null):"

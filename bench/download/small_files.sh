@@ -18,48 +18,25 @@ FILES=${1:-2000}
 ROUNDS=${2:-3}
 FILE_BYTES=50000
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BUILD=${VORN_BENCH_BUILD_DIR:-$ROOT/build/bench}
+source "$ROOT/bench/download/common.sh"
 
-# Nothing may leave the machine: no proxy is asked, whatever the environment says.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-
-bash "$ROOT/scripts/ensure-packages.sh" curl wget >/dev/null
-
-echo "Building Release in $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVORN_BUILD_BENCH=ON -DVORN_BUILD_APP=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" --target vorn_small_files_bench vorn_bench_file_server >/dev/null
+bench_setup vorn-small-files-bench vorn_small_files_bench
 DRIVER=$BUILD/bench/download/vorn_small_files_bench
-SERVER=$BUILD/bench/download/vorn_bench_file_server
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorn-small-files-bench.XXXXXX")
-SERVER_PID=
-XVFB_PID=
-cleanup() {
-    for pid in $SERVER_PID $XVFB_PID; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 mkdir "$WORK/serve"
 
 echo "Creating $FILES files of $FILE_BYTES random bytes in $WORK"
 head -c $((FILES * FILE_BYTES)) /dev/urandom |
     split -b "$FILE_BYTES" -d -a 6 --additional-suffix=.mp3 - "$WORK/serve/track"
 
-"$SERVER" "$WORK/serve" >"$WORK/port" &
-SERVER_PID=$!
-for _ in $(seq 50); do [[ -s $WORK/port ]] && break; sleep 0.1; done
-BASE=http://127.0.0.1:$(cat "$WORK/port")
+serve_folder "$WORK/serve"
+BASE=http://127.0.0.1:$PORT
 (cd "$WORK/serve" && ls) | sed "s|^|$BASE/|" >"$WORK/list"
 sed 's/.*/url = "&"/' "$WORK/list" >"$WORK/curl.conf"
 
 VORN_DISPLAY=
 if command -v Xvfb >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-    XVFB_PID=$!
+    BACKGROUND_PIDS+=($!)
     for _ in $(seq 50); do [[ -s $WORK/display ]] && break; sleep 0.1; done
     VORN_DISPLAY=:$(cat "$WORK/display")
 fi
@@ -129,7 +106,6 @@ ratios() {
         printf "  Vorn/wget %.2f (goal >= 1.00)   Vorn/curl %.2f   (time of wget or curl / time of Vorn)\n", w / v, c / v }'
 }
 
-median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo
 echo "One run each ($FILES files of $FILE_BYTES bytes, every file checked):"
