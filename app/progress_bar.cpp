@@ -26,6 +26,8 @@ void ProgressBar::setValue(int value) {
     setUpdatesEnabled(true);
 }
 
+QString ProgressBar::text() const { return isTextVisible() ? QProgressBar::text() : QString(); }
+
 void ProgressBar::paintEvent(QPaintEvent* event) {
     if (minimum() != maximum() && !backdrop_) {
         QProgressBar::paintEvent(event);

@@ -23,6 +23,10 @@ public:
     // paint, where QProgressBar repaints at once.
     void setValue(int value);
 
+    // The text only where it is shown: QProgressBar formats its numbers on every change of the
+    // value, even while the text is hidden.
+    QString text() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -119,10 +119,13 @@ int PartFile::Commit() {
     if (const int error = Flush(); error != 0) {
         return error;
     }
+    if (Nameless()) {
+        return LinkNameless();
+    }
     if (const int error = TakeOverPermissions(); error != 0) {
         return error;
     }
-    return Nameless() ? LinkNameless() : RenameHidden();
+    return RenameHidden();
 }
 
 // A replaced file's permission bits pass to its successor: a private file stays private.
@@ -134,24 +137,26 @@ int PartFile::TakeOverPermissions() {
     return ::fchmod(fd_.Get(), replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0 ? 0 : errno;
 }
 
-// A link cannot replace a file: when the target's name is taken, the file is linked under a
-// hidden name first and then renamed over the target. It is closed before it gets any name, so
-// that an error that closing reports fails the download with nothing changed.
+// The file takes the target's name straight away when the name is free. A link cannot replace
+// a file: when the name is taken, the file gets the permission bits of the one it replaces, is
+// linked under a hidden name and renamed over the target. An error that closing reports fails
+// the download and takes the new name away again, so that nothing has changed.
 int PartFile::LinkNameless() {
-    const UniqueFd handle(::open(DescriptorPath(fd_.Get()).c_str(), O_PATH | O_CLOEXEC));
-    if (!handle.Valid()) {
-        return errno;
-    }
-    if (fd_.Reset() != 0) {
-        return errno;
-    }
-    const std::string source = DescriptorPath(handle.Get());
+    const std::string source = DescriptorPath(fd_.Get());
     if (::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (fd_.Reset() != 0) {
+            const int error = errno;
+            ::unlinkat(folder_.Get(), name_.c_str(), 0);
+            return error;
+        }
         committed_ = true;
         return 0;
     }
     if (errno != EEXIST) {
         return errno;
+    }
+    if (const int error = TakeOverPermissions(); error != 0) {
+        return error;
     }
     for (int attempt = 0; attempt < kNameAttempts && Nameless(); ++attempt) {
         const std::string name = RandomHiddenName();

@@ -33,8 +33,8 @@ public:
     int Write(std::string_view bytes);
     // Writes out what the buffer holds; returns 0, or the errno of the write that failed.
     int Flush();
-    // Flushes, closes the file and gives it the target's name in one step, with the permission
-    // bits of the file it replaces; returns 0 or an errno.
+    // Flushes, closes the file and gives it the target's name, with the permission bits of the
+    // file it replaces; returns 0 or an errno. A file of that name is replaced in one step.
     int Commit();
 
     // Opens a nameless file for writing in the folder, as open(2) with O_TMPFILE does. Tests put
