@@ -14,6 +14,10 @@ class RepaintPacer : public QObject {
 public:
     RepaintPacer(QWidget* window, std::chrono::milliseconds interval);
 
+    std::chrono::milliseconds interval() const { return interval_; }
+    // Takes effect from the next repaint asked for; one already held back keeps its time.
+    void setInterval(std::chrono::milliseconds interval) { interval_ = interval; }
+
     // One refresh of the window's screen, or of a 60 Hz screen where the screen does not tell.
     static std::chrono::milliseconds FrameOf(const QWidget* window);
 

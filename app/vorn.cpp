@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QShowEvent>
+#include <algorithm>
+#include <chrono>
 #include <new>
 #include <string>
 #include <utility>
@@ -25,6 +27,9 @@ namespace {
 
 // A link or a path is shown with at most this many characters; the rest becomes "…".
 constexpr qsizetype kShownCharacters = 1000;
+
+// The longest a run lets the window wait between two paints: thirty a second.
+constexpr std::chrono::milliseconds kRunRepaintInterval(33);
 
 // `text` cut after kShownCharacters characters (code points, so no pair of surrogates is split).
 QString Abbreviated(const QString& text) {
@@ -89,10 +94,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     // only the bar.
     pbTrack->setBackdrop(Image1);
     pbDir->setBackdrop(Image1);
+    // A label of fixed size asks for no new layout when its text changes, once per link.
+    trkLabel->setFixedSize(trkLabel->size());
     move(DesktopCentreFor(size()));
-    // A run changes the bars and the track label thousands of times a second; the screen
-    // shows one picture per refresh, so the window paints no more often than that.
-    new RepaintPacer(this, RepaintPacer::FrameOf(this));
+    // The screen shows one picture per refresh, so the window paints no more often than that.
+    repaintPacer_ = new RepaintPacer(this, RepaintPacer::FrameOf(this));
 }
 
 TForm1::~TForm1() {
@@ -174,6 +180,10 @@ void TForm1::DownloadFiles() {
 
     SetCommandsEnabled(false);
     downloadUnderWay_ = true;
+    // A run changes the bars and the track label thousands of times a second. Thirty pictures
+    // a second show that smoothly, and every paint is time that the transfers wait.
+    const auto frame = repaintPacer_->interval();
+    repaintPacer_->setInterval(std::max(frame, kRunRepaintInterval));
     const std::string SavePath = chosen->toStdString();
     // The buttons stay disabled during the run, so the list cannot change under it.
     const int TotalFiles = Memo1->count();
@@ -203,6 +213,7 @@ void TForm1::DownloadFiles() {
         }
     }
 
+    repaintPacer_->setInterval(frame);
     dialogs_->MessageDlg(VornCaption, QStringLiteral("Download complete!"), QMessageBox::Information);
     pbTrack->setValue(0);
     pbDir->setValue(0);

@@ -8,6 +8,7 @@
 #include "page_links.h"
 #include "ui_vorn.h"
 
+class RepaintPacer;
 class TForm1;
 
 // The one main window; set before the window builds its controls.
@@ -62,6 +63,7 @@ private:
     void SetCommandsEnabled(bool enabled);
 
     std::unique_ptr<Dialogs> dialogs_;
+    RepaintPacer* repaintPacer_ = nullptr;
     bool downloadUnderWay_ = false;
     bool closeAfterDownload_ = false;
     HarvestLimits harvestLimits_;

@@ -95,6 +95,22 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     EXPECT_EQ(window->pbDir->maximum(), 3);
 }
 
+TEST_F(DownloadWindowTest, ARunPaintsAtMostThirtyTimesASecondAndTheWindowPacesAsBeforeOnceItEnds) {
+    ScriptedServer server(ServeFiles);
+    window->Memo1->appendLines({QString::fromStdString(server.url("/missing.mp3"))});
+    dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
+    const std::chrono::milliseconds idle = RepaintInterval();
+    std::vector<std::chrono::milliseconds> atMessage;
+    dialogs->onMessage = [&](const FakeDialogs::Message&) { atMessage.push_back(RepaintInterval()); };
+
+    window->btnRip->click();
+
+    ASSERT_EQ(atMessage.size(), 2u);
+    EXPECT_EQ(atMessage[0], std::max(idle, std::chrono::milliseconds(33))) << "at the failure box, in the run";
+    EXPECT_EQ(atMessage[1], idle) << "at the completion box";
+    EXPECT_EQ(RepaintInterval(), idle);
+}
+
 TEST_F(DownloadWindowTest, UnsafeOrUndecodableNamesAreReportedAndTheRunGoesOn) {
     ScriptedServer server(ServeFiles);
     const QString base = QString::fromStdString(server.url("/"));

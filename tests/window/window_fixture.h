@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "fake_dialogs.h"
+#include "repaint_pacer.h"
 #include "scripted_server.h"
 #include "temp_dir.h"
 #include "vorn.h"
@@ -38,6 +40,9 @@ protected:
     void ReportProgress(std::int64_t contentLength, std::int64_t readCount) {
         window->OnDataReceived(contentLength, readCount);
     }
+
+    // The shortest time the window now leaves between two paints.
+    std::chrono::milliseconds RepaintInterval() const { return window->repaintPacer_->interval(); }
 
     std::unique_ptr<TForm1> window;
     FakeDialogs* dialogs = nullptr;
