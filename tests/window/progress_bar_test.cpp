@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -95,4 +96,27 @@ TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
     QApplication::processEvents();
     ASSERT_FALSE(log.painted.empty());
     EXPECT_EQ(log.painted.back(), 40);
+}
+
+// The bar leaves a hidden text unformatted; what it tells the accessibility layer (a screen
+// reader) is still what a plain bar tells.
+TEST(ProgressBarTest, HiddenTextIsEmptyButTheAccessibleValueIsAPlainBars) {
+    QWidget parent;
+    ProgressBar* bar = new ProgressBar(&parent);
+    QProgressBar* plain = new QProgressBar(&parent);
+    parent.show();
+    for (const bool textVisible : {false, true}) {
+        SCOPED_TRACE(textVisible ? "text shown" : "text hidden");
+        for (QProgressBar* each : {static_cast<QProgressBar*>(bar), plain}) {
+            each->setRange(0, 200);
+            each->setValue(84);
+            each->setTextVisible(textVisible);
+        }
+        EXPECT_EQ(bar->text(), textVisible ? plain->text() : QString());
+        const auto valueOf = [](QProgressBar* each) {
+            return QAccessible::queryAccessibleInterface(each)->text(QAccessible::Value);
+        };
+        EXPECT_EQ(valueOf(bar), valueOf(plain));
+        EXPECT_FALSE(valueOf(bar).isEmpty());
+    }
 }
