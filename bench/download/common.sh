@@ -4,6 +4,9 @@
 #                                process named in BACKGROUND_PIDS
 #   serve_folder FOLDER          serves the folder on 127.0.0.1; sets PORT
 #   median                       the median of the numbers on standard input
+#   alternate ROUNDS TOOL...     runs `run TOOL` for every tool, ROUNDS times, the order turned
+#                                by one each round; appends each run's LAST_SECONDS to
+#                                RUNS[TOOL] and calls `after_run TOOL` where it is defined
 
 # Nothing may leave the machine: no proxy is asked, whatever the environment says.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
@@ -41,3 +44,18 @@ serve_folder() {
 }
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+alternate() {
+    local rounds=$1 round i tool
+    shift
+    local tools=("$@")
+    for ((round = 0; round < rounds; ++round)); do
+        echo " round $((round + 1)):"
+        for ((i = 0; i < ${#tools[@]}; ++i)); do
+            tool=${tools[(round + i) % ${#tools[@]}]}
+            run "$tool"
+            RUNS[$tool]+="$LAST_SECONDS "
+            if declare -F after_run >/dev/null; then after_run "$tool"; fi
+        done
+    done
+}

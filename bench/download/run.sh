@@ -93,14 +93,7 @@ echo
 echo "Alternating, $ROUNDS rounds (1 GiB):"
 # "bare" is Vorn's transfer without the progress handling: what the handling costs.
 declare -A RUNS=([vorn]="" [curl]="" [wget]="" [bare]="")
-ORDERS=("vorn curl wget bare" "curl wget bare vorn" "wget bare vorn curl" "bare vorn curl wget")
-for ((round = 0; round < ROUNDS; ++round)); do
-    echo " round $((round + 1)):"
-    for tool in ${ORDERS[round % 4]}; do
-        run "$tool"
-        RUNS[$tool]+="$LAST_SECONDS "
-    done
-done
+alternate "$ROUNDS" vorn curl wget bare
 echo " median of the rounds:"
 declare -A MEDIAN
 for tool in vorn curl wget bare; do

@@ -121,15 +121,8 @@ echo "Alternating, $ROUNDS rounds:"
 # "bare" is Vorn's transfers without the window: what the window costs on top of them.
 declare -A RUNS=([vorn]="" [wget]="" [curl]="" [bare]="")
 declare -A ALONE=([vorn]="" [bare]="")
-ORDERS=("vorn wget curl bare" "wget curl bare vorn" "curl bare vorn wget" "bare vorn wget curl")
-for ((round = 0; round < ROUNDS; ++round)); do
-    echo " round $((round + 1)):"
-    for tool in ${ORDERS[round % 4]}; do
-        run "$tool"
-        RUNS[$tool]+="$LAST_SECONDS "
-        [[ $tool != vorn && $tool != bare ]] || ALONE[$tool]+="$LAST_RUN "
-    done
-done
+after_run() { [[ $1 != vorn && $1 != bare ]] || ALONE[$1]+="$LAST_RUN "; }
+alternate "$ROUNDS" vorn wget curl bare
 if ((ROUNDS > 0)); then
     echo " median of the rounds:"
     declare -A MEDIAN
