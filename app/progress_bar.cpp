@@ -1,8 +1,10 @@
 #include "progress_bar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
+#include <utility>
 
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {}
 
@@ -16,19 +18,61 @@ void ProgressBar::setBackdrop(QWidget* backdrop) {
 void ProgressBar::setValue(int value) {
     if (value == this->value())
         return;
-    if (!updatesEnabled()) {
-        QProgressBar::setValue(value);
+    if (mayHoldBack(value)) {
+        // A value held back has asked for the paint that will hand it over.
+        if (!std::exchange(heldBack_, value))
+            update();
         return;
     }
-    setUpdatesEnabled(false);
+    handOver();
+    setValueUnpainted(value);
+    update();
+}
+
+void ProgressBar::setRange(int minimum, int maximum) {
+    handOver();
+    QProgressBar::setRange(minimum, maximum);
+}
+
+void ProgressBar::setMinimum(int minimum) {
+    handOver();
+    QProgressBar::setMinimum(minimum);
+}
+
+void ProgressBar::setMaximum(int maximum) {
+    handOver();
+    QProgressBar::setMaximum(maximum);
+}
+
+void ProgressBar::reset() {
+    heldBack_.reset();
+    QProgressBar::reset();
+}
+
+// A hidden bar gets no paint to hand the value over, a shown text and an assistive technology
+// read it from QProgressBar, and outside the range QProgressBar decides what the value becomes.
+bool ProgressBar::mayHoldBack(int value) const {
+    return isVisible() && !isTextVisible() && minimum() <= value && value <= maximum() && !QAccessible::isActive();
+}
+
+void ProgressBar::handOver() {
+    if (const std::optional<int> value = std::exchange(heldBack_, std::nullopt))
+        setValueUnpainted(*value);
+}
+
+void ProgressBar::setValueUnpainted(int value) {
+    // The bar has no children, so the attribute alone is what setUpdatesEnabled would change;
+    // setUpdatesEnabled(true) would also ask for a paint, even from inside one.
+    const bool wasDisabled = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
     QProgressBar::setValue(value);
-    // Enabling the updates again asks for a paint.
-    setUpdatesEnabled(true);
+    setAttribute(Qt::WA_UpdatesDisabled, wasDisabled);
 }
 
 QString ProgressBar::text() const { return isTextVisible() ? QProgressBar::text() : QString(); }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {
+    handOver();
     if (minimum() != maximum() && !backdrop_) {
         QProgressBar::paintEvent(event);
         return;

@@ -43,7 +43,7 @@ struct PaintLog : QObject {
     std::vector<int> painted;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint)
-            painted.push_back(static_cast<QProgressBar*>(watched)->value());
+            painted.push_back(static_cast<ProgressBar*>(watched)->value());
         return false;
     }
 };
@@ -118,5 +118,51 @@ TEST(ProgressBarTest, HiddenTextIsEmptyButTheAccessibleValueIsAPlainBars) {
         };
         EXPECT_EQ(valueOf(bar), valueOf(plain));
         EXPECT_FALSE(valueOf(bar).isEmpty());
+    }
+}
+
+namespace {
+
+// What follows a value of 70 before the bar is painted.
+enum class Change { Nothing, MaximumBelow, MinimumAbove, RangeAround, EmptyRange, Reset, ValueOutOfRange };
+
+// Called with the bar's own type: ProgressBar's setters hide QProgressBar's.
+template <typename Bar>
+void Apply(Change change, Bar* bar) {
+    switch (change) {
+    case Change::Nothing: break;
+    case Change::MaximumBelow: bar->setMaximum(40); break;
+    case Change::MinimumAbove: bar->setMinimum(90); break;
+    case Change::RangeAround: bar->setRange(10, 80); break;
+    case Change::EmptyRange: bar->setRange(0, 0); break;
+    case Change::Reset: bar->reset(); break;
+    case Change::ValueOutOfRange: bar->setValue(120); break;
+    }
+}
+
+}  // namespace
+
+// A value held back for the next paint ends where a plain bar's value ends, whatever changes
+// of the range come before that paint, and reaches QProgressBar with the paint.
+TEST(ProgressBarTest, ValueHeldBackForThePaintEndsAsAPlainBarsValue) {
+    const Change changes[] = {Change::Nothing,    Change::MaximumBelow, Change::MinimumAbove,   Change::RangeAround,
+                              Change::EmptyRange, Change::Reset,        Change::ValueOutOfRange};
+    for (const Change change : changes) {
+        SCOPED_TRACE(testing::Message() << "change " << int(change));
+        Scene scene;
+        QProgressBar plain;
+        scene.bar->setBackdrop(scene.picture);
+        scene.parent.show();
+        QApplication::processEvents();
+
+        scene.bar->setValue(70);
+        plain.setValue(70);
+        Apply(change, scene.bar);
+        Apply(change, &plain);
+        EXPECT_EQ(scene.bar->value(), plain.value());
+
+        QApplication::processEvents();
+        EXPECT_EQ(scene.bar->value(), plain.value());
+        EXPECT_EQ(static_cast<QProgressBar*>(scene.bar)->value(), plain.value());
     }
 }
