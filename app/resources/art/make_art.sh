@@ -1,5 +1,6 @@
 #!/bin/sh
-# Draws Vorn's window background and icon with ImageMagick 6 and the DejaVu fonts.
+# Draws Vorn's window background and icon with ImageMagick 6 and the DejaVu fonts, and
+# stores the two pictures that Vorn decodes at start-up unfiltered (python3).
 #   sh app/resources/art/make_art.sh
 # writes app/resources/background.png (930x550), app/resources/icon.png
 # (256x256) and the icon scaled down to 48, 64 and 128 pixels
@@ -144,5 +145,8 @@ for size in 48 64 128; do
         -alpha off -strip -type TrueColor -define png:color-type=2 -interlace none \
         "PNG24:$out/icon-$size.png"
 done
+
+# ImageMagick always filters the rows; unfiltered, they decode in half the time.
+python3 "$here/unfiltered_png.py" "$out/background.png" "$out/icon.png"
 
 echo "wrote $out/background.png, $out/icon.png and $out/icon-{48,64,128}.png"
