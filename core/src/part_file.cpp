@@ -30,11 +30,14 @@ int OpenTmpFile(int folder) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY 
 // What open(2) answers with O_TMPFILE where the file system or the kernel cannot make nameless files.
 bool NamelessFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+int LinkEmptyPath(int fd, int folder, const char* name) { return ::linkat(fd, "", folder, name, AT_EMPTY_PATH); }
+
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
 int (*PartFile::OpenNameless)(int folder) = OpenTmpFile;
+int (*PartFile::LinkDescriptor)(int fd, int folder, const char* name) = LinkEmptyPath;
 
 void FailCreation(const std::string& target, int error) {
     throw FetchError("Unable to create file \"" + target + "\": " + std::strerror(error));
@@ -142,28 +145,26 @@ int PartFile::TakeOverPermissions() {
 // linked under a hidden name and renamed over the target. An error that closing reports fails
 // the download and takes the new name away again, so that nothing has changed.
 int PartFile::LinkNameless() {
-    const std::string source = DescriptorPath(fd_.Get());
-    if (::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (const int error = LinkAs(name_); error == 0) {
         if (fd_.Reset() != 0) {
-            const int error = errno;
+            const int closeError = errno;
             ::unlinkat(folder_.Get(), name_.c_str(), 0);
-            return error;
+            return closeError;
         }
         committed_ = true;
         return 0;
-    }
-    if (errno != EEXIST) {
-        return errno;
+    } else if (error != EEXIST) {
+        return error;
     }
     if (const int error = TakeOverPermissions(); error != 0) {
         return error;
     }
     for (int attempt = 0; attempt < kNameAttempts && Nameless(); ++attempt) {
         const std::string name = RandomHiddenName();
-        if (::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (const int error = LinkAs(name); error == 0) {
             hiddenName_ = name;
-        } else if (errno != EEXIST) {
-            return errno;
+        } else if (error != EEXIST) {
+            return error;
         }
     }
     if (Nameless()) {
@@ -171,6 +172,20 @@ int PartFile::LinkNameless() {
     }
     RememberUnfinishedName(folder_.Get(), hiddenName_);
     return RenameHidden();
+}
+
+// Linking the descriptor itself spares the kernel the look-up of its /proc path. Before Linux
+// 6.10 only a privileged caller may do that, and the others get ENOENT, as they do when the
+// folder has gone: the /proc path then gives the answer.
+int PartFile::LinkAs(const std::string& name) {
+    if (LinkDescriptor(fd_.Get(), folder_.Get(), name.c_str()) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    const std::string source = DescriptorPath(fd_.Get());
+    return ::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 int PartFile::RenameHidden() {

@@ -40,6 +40,10 @@ public:
     // Opens a nameless file for writing in the folder, as open(2) with O_TMPFILE does. Tests put
     // in its place one that fails as it does on a file system without nameless files.
     static int (*OpenNameless)(int folder);
+    // Gives the nameless file `fd` the name `name` in the folder, as linkat(2) does with
+    // AT_EMPTY_PATH; 0, or -1 and errno. Tests put in its place one that refuses as kernels
+    // before 6.10 refuse an unprivileged caller.
+    static int (*LinkDescriptor)(int fd, int folder, const char* name);
 
 private:
     static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -48,6 +52,8 @@ private:
     void CreateHidden(const std::string& target);
     int TakeOverPermissions();
     int LinkNameless();
+    // Gives the nameless file the name `name` in the folder; returns 0 or an errno.
+    int LinkAs(const std::string& name);
     int RenameHidden();
     int WriteAll(std::string_view bytes);
 

@@ -62,17 +62,21 @@ fs::path LongFolder(const fs::path& root, std::size_t length) {
 }
 
 // The road a download's file takes: nameless, or refused with the errno that open(2) gives on
-// a file system that cannot make nameless files, and hidden beside the target instead.
+// a file system that cannot make nameless files, and hidden beside the target instead. A
+// nameless file is linked by its descriptor, or through its /proc path where the kernel
+// refuses that.
 struct Road {
     std::string name;
     int refusal;
+    bool descriptorLinksRefused = false;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class FileRoadTest : public testing::TestWithParam<Road> {
 protected:
-    FileRoadTest() : refused_(GetParam().refusal) {}
+    FileRoadTest() : refused_(GetParam().refusal) { test::RefuseDescriptorLinks(GetParam().descriptorLinksRefused); }
+    ~FileRoadTest() override { test::RefuseDescriptorLinks(false); }
 
     bool Nameless() const { return GetParam().refusal == 0; }
 
@@ -151,7 +155,8 @@ TEST_P(FileRoadTest, AFolderPathAsLongAsTheSystemAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FileRoadTest,
-                         testing::Values(Road{"Nameless", 0}, Road{"RefusedAsUnsupported", EOPNOTSUPP},
+                         testing::Values(Road{"Nameless", 0}, Road{"NamelessLinkedThroughProc", 0, true},
+                                         Road{"RefusedAsUnsupported", EOPNOTSUPP},
                                          Road{"RefusedByAnOldKernel", EISDIR}, Road{"RefusedAsInvalid", EINVAL}),
                          [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
 
