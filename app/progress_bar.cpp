@@ -69,6 +69,12 @@ void ProgressBar::setValueUnpainted(int value) {
     setAttribute(Qt::WA_UpdatesDisabled, wasDisabled);
 }
 
+void ProgressBar::hideEvent(QHideEvent* event) {
+    // A hidden bar is not painted.
+    handOver();
+    QProgressBar::hideEvent(event);
+}
+
 QString ProgressBar::text() const { return isTextVisible() ? QProgressBar::text() : QString(); }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {

@@ -41,6 +41,7 @@ public:
     QString text() const override;
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

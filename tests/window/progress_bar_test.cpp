@@ -124,7 +124,7 @@ TEST(ProgressBarTest, HiddenTextIsEmptyButTheAccessibleValueIsAPlainBars) {
 namespace {
 
 // What follows a value of 70 before the bar is painted.
-enum class Change { Nothing, MaximumBelow, MinimumAbove, RangeAround, EmptyRange, Reset, ValueOutOfRange };
+enum class Change { Nothing, MaximumBelow, MinimumAbove, RangeAround, EmptyRange, Reset, ValueOutOfRange, Hidden };
 
 // Called with the bar's own type: ProgressBar's setters hide QProgressBar's.
 template <typename Bar>
@@ -137,16 +137,18 @@ void Apply(Change change, Bar* bar) {
     case Change::EmptyRange: bar->setRange(0, 0); break;
     case Change::Reset: bar->reset(); break;
     case Change::ValueOutOfRange: bar->setValue(120); break;
+    case Change::Hidden: bar->hide(); break;
     }
 }
 
 }  // namespace
 
 // A value held back for the next paint ends where a plain bar's value ends, whatever changes
-// of the range come before that paint, and reaches QProgressBar with the paint.
+// of the range come before that paint, and reaches QProgressBar with the paint, or when the
+// bar is hidden and gets no paint.
 TEST(ProgressBarTest, ValueHeldBackForThePaintEndsAsAPlainBarsValue) {
-    const Change changes[] = {Change::Nothing,    Change::MaximumBelow, Change::MinimumAbove,   Change::RangeAround,
-                              Change::EmptyRange, Change::Reset,        Change::ValueOutOfRange};
+    const Change changes[] = {Change::Nothing,    Change::MaximumBelow, Change::MinimumAbove,    Change::RangeAround,
+                              Change::EmptyRange, Change::Reset,        Change::ValueOutOfRange, Change::Hidden};
     for (const Change change : changes) {
         SCOPED_TRACE(testing::Message() << "change " << int(change));
         Scene scene;
