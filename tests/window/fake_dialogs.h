@@ -43,7 +43,9 @@ public:
         folderTitles << title;
         if (folderAnswers.empty())
             return std::nullopt;
-        auto answer = folderAnswers.front();
+        // Swapped out: GCC 12 warns that a copied optional QString may be uninitialized.
+        std::optional<QString> answer;
+        answer.swap(folderAnswers.front());
         folderAnswers.pop_front();
         return answer;
     }
