@@ -4,6 +4,8 @@
 #                                process named in BACKGROUND_PIDS
 #   serve_folder FOLDER          serves the folder on 127.0.0.1; sets PORT
 #   median                       the median of the numbers on standard input
+#   run_once TOOL...             runs `run TOOL` once for every tool, in that order; keeps each
+#                                run's LAST_SECONDS in ONCE[TOOL]
 #   alternate ROUNDS TOOL...     runs `run TOOL` for every tool, ROUNDS times, the order turned
 #                                by one each round; appends each run's LAST_SECONDS to
 #                                RUNS[TOOL] and calls `after_run TOOL` where it is defined
@@ -44,6 +46,15 @@ serve_folder() {
 }
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run_once() {
+    local tool
+    declare -gA ONCE=()
+    for tool in "$@"; do
+        run "$tool"
+        ONCE[$tool]=$LAST_SECONDS
+    done
+}
 
 alternate() {
     local rounds=$1 round i tool

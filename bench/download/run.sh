@@ -82,11 +82,7 @@ curl -s --noproxy '*' -o /dev/null -w '  %{speed_download} bytes/s\n' "$BIG_URL"
 
 echo
 echo "One run each (1 GiB):"
-declare -A ONCE
-for tool in vorn curl wget; do
-    run "$tool"
-    ONCE[$tool]=$LAST_SECONDS
-done
+run_once vorn curl wget
 ratios "${ONCE[vorn]}" "${ONCE[curl]}" "${ONCE[wget]}"
 
 echo

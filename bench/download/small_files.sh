@@ -109,11 +109,7 @@ ratios() {
 
 echo
 echo "One run each ($FILES files of $FILE_BYTES bytes, every file checked):"
-declare -A ONCE
-for tool in vorn wget curl; do
-    run "$tool"
-    ONCE[$tool]=$LAST_SECONDS
-done
+run_once vorn wget curl
 ratios "${ONCE[vorn]}" "${ONCE[wget]}" "${ONCE[curl]}"
 
 echo
