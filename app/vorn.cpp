@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "desktop_centre.h"
+#include "event_loop_wait.h"
 #include "repaint_pacer.h"
 #include "vorn/download_client.h"
 #include "vorn/page_client.h"
@@ -194,7 +195,7 @@ void TForm1::DownloadFiles() {
         vorn::DownloadClient HttpClient;
         HttpClient.OnDataReceived = [this](std::int64_t length, std::int64_t count) { OnDataReceived(length, count); };
         // A server that stalls must not freeze the window until the idle limit.
-        HttpClient.OnWaiting = [] { QCoreApplication::processEvents(); };
+        HttpClient.OnWaiting = waitInEventLoop;
         for (int k = 0; k < TotalFiles; ++k) {
             const std::string FileURL = vorn::ReplaceAll(std::string(Memo1->link(k)), "https://", "http://");
             try {

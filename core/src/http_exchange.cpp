@@ -26,7 +26,7 @@ bool IsInterim(int status) { return status >= 100 && status <= 199 && status != 
 }  // namespace
 
 HttpExchange::HttpExchange(std::string_view link, const ExchangeLimits& limits,
-                           const std::vector<std::string>& extraHeaderLines, WaitHook onWait)
+                           const std::vector<std::string>& extraHeaderLines, WaitingHandler onWait)
     : limits_(limits) {
     if (limits_.wholeTimeout) {
         deadline_ = Clock::now() + *limits_.wholeTimeout;

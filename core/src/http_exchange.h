@@ -27,9 +27,9 @@ struct ExchangeLimits {
 class HttpExchange : public ByteSource {
 public:
     // Checks the scheme, reads the link, looks the host up, connects and sends the request.
-    // `onWait`, when set, is called at least every kWaitSlice while the connection waits.
+    // `onWait`, when set, does the connection's waiting.
     HttpExchange(std::string_view link, const ExchangeLimits& limits,
-                 const std::vector<std::string>& extraHeaderLines, WaitHook onWait = {});
+                 const std::vector<std::string>& extraHeaderLines, WaitingHandler onWait = {});
 
     // Called with the size of every block received from the connection.
     std::function<void(std::size_t)> onBlock;

@@ -34,7 +34,7 @@ bool PollOnce(int fd, short events, std::chrono::milliseconds wait) {
 }  // namespace
 
 TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, std::string_view peer, Timeout timeout,
-                                  WaitHook onWait) {
+                                  WaitingHandler onWait) {
     UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.Valid()) {
         FailConnect(peer, errno);
@@ -63,12 +63,13 @@ TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, std::stri
 
 bool TcpConnection::WaitFor(short events, Timeout timeout) const {
     const auto deadline = Clock::now() + timeout;
+    const auto direction = events == POLLIN ? SocketWait::Direction::Read : SocketWait::Direction::Write;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        const auto wait = onWait_ ? std::min(left, kWaitSlice) : left;
-        if (PollOnce(fd_.Get(), events, wait)) return true;
-        if (Clock::now() >= deadline) return false;
-        if (onWait_) onWait_();
+        const auto left = std::max(std::chrono::ceil<Timeout>(deadline - Clock::now()), Timeout{0});
+        // With a waiting handler the socket is only looked at here: the handler does the waiting.
+        if (PollOnce(fd_.Get(), events, onWait_ ? Timeout{0} : left)) return true;
+        if (left == Timeout{0}) return false;
+        if (onWait_) onWait_({fd_.Get(), direction, left});
     }
 }
 

@@ -5,18 +5,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "vorn/socket_wait.h"
 #include "vorn/unique_fd.h"
 
 namespace vorn::detail {
-
-// Called again and again while a connection waits, at least every kWaitSlice.
-using WaitHook = std::function<void()>;
-
-constexpr std::chrono::milliseconds kWaitSlice{40};
 
 // A blocking TCP connection whose waits are bounded by poll(). Failures are thrown as
 // FetchError, worded for the person; a connect that takes too long as a TimeoutError.
@@ -24,10 +19,10 @@ class TcpConnection {
 public:
     using Timeout = std::chrono::milliseconds;
 
-    // `peer` is "host:port" as messages name it. `onWait`, when set, is called while the
-    // connection waits for the peer, here and in every later wait.
+    // `peer` is "host:port" as messages name it. `onWait`, when set, does the waiting for the
+    // peer, here and in every later wait.
     static TcpConnection Open(in_addr address, std::uint16_t port, std::string_view peer, Timeout timeout,
-                              WaitHook onWait = {});
+                              WaitingHandler onWait = {});
 
     void SendAll(std::string_view bytes, Timeout timeout);
     // Waits at most `timeout` for data; returns 0 once the peer has closed the connection and
@@ -35,13 +30,13 @@ public:
     std::optional<std::size_t> ReceiveSome(char* buffer, std::size_t capacity, Timeout timeout);
 
 private:
-    TcpConnection(UniqueFd fd, WaitHook onWait) : fd_(std::move(fd)), onWait_(std::move(onWait)) {}
+    TcpConnection(UniqueFd fd, WaitingHandler onWait) : fd_(std::move(fd)), onWait_(std::move(onWait)) {}
 
     // Waits for `events` on the socket; false when the time is up.
     bool WaitFor(short events, Timeout timeout) const;
 
     UniqueFd fd_;
-    WaitHook onWait_;
+    WaitingHandler onWait_;
 };
 
 }  // namespace vorn::detail

@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "file_size_limit.h"
 #include "scripted_server.h"
@@ -69,17 +71,46 @@ TEST_F(DownloadTest, ReportsEveryBlockOfADeclaredLength) {
     EXPECT_EQ(dir_.entries(), std::vector<std::string>{"song.mp3"});
 }
 
+// The handler waits in the transfer's place, on the socket and in the direction it is given.
 TEST_F(DownloadTest, AStalledServerIsWaitedForThroughTheWaitingHandler) {
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n";
     const std::string body = Body(10000);
     ScriptedServer server(HeadThenBody(head, body));
-    int waits = 0;
-    client_.OnWaiting = [&waits] { ++waits; };
+    std::vector<SocketWait> waits;
+    client_.OnWaiting = [&waits](const SocketWait& wait) {
+        waits.push_back(wait);
+        pollfd ready{wait.fd, static_cast<short>(wait.direction == SocketWait::Direction::Read ? POLLIN : POLLOUT), 0};
+        ::poll(&ready, 1, static_cast<int>(wait.longest.count()));
+    };
     ASSERT_EQ(Download(server.url("/song.mp3")), "");
-    EXPECT_GE(waits, 1);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits.back().direction, SocketWait::Direction::Read);
+    for (const SocketWait& wait : waits) {
+        EXPECT_GT(wait.longest, 0ms);
+        EXPECT_LE(wait.longest, kQuickLimits.idleTimeout);
+    }
     const auto headSize = static_cast<std::int64_t>(head.size());
     EXPECT_EQ(events_, (Events{{0, headSize}, {10000, 4096}, {10000, 8192}, {10000, 10000}}));
     EXPECT_EQ(ReadFileContent(target_), body);
+}
+
+// A handler may return early as often as it likes: the socket is looked at again each time, and
+// the time-out counts from the start of the wait, not from the handler's last return.
+TEST_F(DownloadTest, AHandlerThatReturnsAtOnceLeavesTheTimeOutAsItIs) {
+    UseLimits({2s, 300ms});
+    ScriptedServer server([](ScriptedServer::Connection& connection) {
+        connection.send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+        connection.pause(10s);
+    });
+    std::vector<std::chrono::milliseconds> longest;
+    client_.OnWaiting = [&longest](const SocketWait& wait) {
+        longest.push_back(wait.longest);
+        std::this_thread::sleep_for(1ms);
+    };
+    EXPECT_EQ(Download(server.url("/song.mp3")), "No data received from the server for 300 milliseconds");
+    ASSERT_GE(longest.size(), 2u);
+    EXPECT_LE(longest.front(), 300ms);
+    EXPECT_LT(longest.back(), longest.front()) << "each wait is given the time that is left";
 }
 
 TEST_F(DownloadTest, ABodyThatCameWithTheHeadRaisesNoLengthEvent) {

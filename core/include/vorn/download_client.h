@@ -6,16 +6,13 @@
 #include <string>
 
 #include "vorn/fetch_error.h"
+#include "vorn/socket_wait.h"
 
 namespace vorn {
 
 // Called after every block read: the declared body length (0 while headers are read and for
 // chunked replies, -1 when no valid length is declared) and the bytes received so far.
 using DataReceivedHandler = std::function<void(std::int64_t contentLength, std::int64_t readCount)>;
-
-// Called again and again, at least every 40 ms, while a transfer waits for its connection to be
-// established or for the next block.
-using WaitingHandler = std::function<void()>;
 
 struct DownloadClientLimits {
     std::chrono::milliseconds connectTimeout{3'000};
@@ -30,6 +27,7 @@ public:
     explicit DownloadClient(DownloadClientLimits limits = {});
 
     DataReceivedHandler OnDataReceived;
+    // Without it a transfer blocks in its waits until the socket is ready or the time is up.
     WaitingHandler OnWaiting;
 
     // Throws FetchError on any failure, its message what the person is shown after the link;
