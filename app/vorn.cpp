@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <algorithm>
 #include <chrono>
@@ -181,48 +182,64 @@ void TForm1::DownloadFiles() {
 
     SetCommandsEnabled(false);
     downloadUnderWay_ = true;
+    // Whichever way the run leaves, an error included, the window can be used and closed again.
+    const auto runEnds = qScopeGuard([this] { EndRun(); });
+    FetchEveryLink(chosen->toStdString());
+
+    dialogs_->MessageDlg(VornCaption, QStringLiteral("Download complete!"), QMessageBox::Information);
+    pbTrack->setValue(0);
+    pbDir->setValue(0);
+    trkLabel->setText(QStringLiteral("Current Track:"));
+}
+
+void TForm1::FetchEveryLink(const std::string& SavePath) {
     // A run changes the bars and the track label thousands of times a second. Thirty pictures
     // a second show that smoothly, and every paint is time that the transfers wait.
     const auto frame = repaintPacer_->interval();
     repaintPacer_->setInterval(std::max(frame, kRunRepaintInterval));
-    const std::string SavePath = chosen->toStdString();
+    const auto pacedAsBefore = qScopeGuard([this, frame] { repaintPacer_->setInterval(frame); });
     // The buttons stay disabled during the run, so the list cannot change under it.
     const int TotalFiles = Memo1->count();
     pbDir->setMaximum(TotalFiles);
     pbDir->setValue(0);
 
-    {
-        vorn::DownloadClient HttpClient;
-        HttpClient.OnDataReceived = [this](std::int64_t length, std::int64_t count) { OnDataReceived(length, count); };
-        // A server that stalls must not freeze the window until the idle limit.
-        HttpClient.OnWaiting = waitInEventLoop;
-        for (int k = 0; k < TotalFiles; ++k) {
-            const std::string FileURL = vorn::ReplaceAll(std::string(Memo1->link(k)), "https://", "http://");
-            try {
-                const std::string FileName = vorn::BuildTargetPath(SavePath, FileURL);
-                trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(QString::fromUtf8(FileName)));
-                pbTrack->setValue(0);
-                HttpClient.Get(FileURL, FileName);
-            } catch (const std::exception& error) {
-                dialogs_->MessageDlg(VornCaption,
-                                     QStringLiteral("Failed to download ") + Abbreviated(QString::fromUtf8(FileURL)) +
-                                         QStringLiteral(": ") + WithQuotedPartsAbbreviated(QString::fromUtf8(error.what())),
-                                     QMessageBox::Critical);
-            }
-            pbDir->setValue(k + 1);
-            QCoreApplication::processEvents();
+    vorn::DownloadClient HttpClient;
+    HttpClient.OnDataReceived = [this](std::int64_t length, std::int64_t count) { OnDataReceived(length, count); };
+    // A server that stalls must not freeze the window until the idle limit.
+    HttpClient.OnWaiting = waitInEventLoop;
+    for (int k = 0; k < TotalFiles; ++k) {
+        const std::string FileURL = vorn::ReplaceAll(std::string(Memo1->link(k)), "https://", "http://");
+        try {
+            const std::string FileName = vorn::BuildTargetPath(SavePath, FileURL);
+            trkLabel->setText(QStringLiteral("Current Track: ") + Abbreviated(QString::fromUtf8(FileName)));
+            pbTrack->setValue(0);
+            HttpClient.Get(FileURL, FileName);
+        } catch (const std::exception& error) {
+            dialogs_->MessageDlg(VornCaption,
+                                 QStringLiteral("Failed to download ") + Abbreviated(QString::fromUtf8(FileURL)) +
+                                     QStringLiteral(": ") + WithQuotedPartsAbbreviated(QString::fromUtf8(error.what())),
+                                 QMessageBox::Critical);
         }
+        pbDir->setValue(k + 1);
+        QCoreApplication::processEvents();
     }
+}
 
-    repaintPacer_->setInterval(frame);
-    dialogs_->MessageDlg(VornCaption, QStringLiteral("Download complete!"), QMessageBox::Information);
-    pbTrack->setValue(0);
-    pbDir->setValue(0);
-    trkLabel->setText(QStringLiteral("Current Track:"));
+void TForm1::EndRun() {
     SetCommandsEnabled(true);
     downloadUnderWay_ = false;
     if (std::exchange(closeAfterDownload_, false))
-        close();
+        QMetaObject::invokeMethod(this, &TForm1::CloseWhenNoBoxIsOpen, Qt::QueuedConnection);
+}
+
+// An error that ends a run is reported in a box after the run has left; a close asked for during
+// the run waits for that box.
+void TForm1::CloseWhenNoBoxIsOpen() {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        connect(box, &QObject::destroyed, this, &TForm1::CloseWhenNoBoxIsOpen, Qt::QueuedConnection);
+        return;
+    }
+    close();
 }
 
 void TForm1::OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount) {

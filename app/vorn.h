@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dialogs.h"
 #include "page_links.h"
@@ -61,6 +62,11 @@ private:
     // The download client's progress event: the file bar follows a declared length.
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);
     void SetCommandsEnabled(bool enabled);
+    void FetchEveryLink(const std::string& SavePath);
+    // The end of every run, also of one that an error ends: the commands come back, and a close
+    // asked for during the run is carried out.
+    void EndRun();
+    void CloseWhenNoBoxIsOpen();
 
     std::unique_ptr<Dialogs> dialogs_;
     RepaintPacer* repaintPacer_ = nullptr;

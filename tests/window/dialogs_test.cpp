@@ -6,27 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <functional>
 #include <stdexcept>
 
 #include "dialogs.h"
 #include "vorn_application.h"
-
-namespace {
-
-// Runs `look` on the modal dialog once it is open, then lets `close` dismiss it.
-void WhenModalOpens(std::function<void(QWidget*)> lookAndClose) {
-    QTimer::singleShot(0, [lookAndClose] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            WhenModalOpens(lookAndClose);
-            return;
-        }
-        lookAndClose(modal);
-    });
-}
-
-}  // namespace
+#include "when_modal_opens.h"
 
 TEST(QtDialogs, MessageBoxShowsServerTextAsPlainText) {
     QtDialogs dialogs(nullptr);

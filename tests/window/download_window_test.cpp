@@ -1,13 +1,16 @@
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "scripted_server.h"
 #include "temp_dir.h"
+#include "when_modal_opens.h"
 #include "window_fixture.h"
 
 namespace {
@@ -301,4 +304,38 @@ TEST_F(DownloadWindowTest, ClosingTheWindowDuringARunEndsTheProgramOnlyAfterIt) 
     }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
     ExpectIdle();
+}
+
+// An error that leaves the run (here: no memory for a failure box) is reported by the default
+// error box; then the buttons are back, and the close asked for during the run is carried out.
+TEST_F(DownloadWindowTest, AnErrorThatEndsTheRunLeavesAWindowThatCanBeClosed) {
+    ScriptedServer server(ServeFiles);
+    const QString base = QString::fromStdString(server.url("/"));
+    window->Memo1->appendLines({base + "missing.mp3", base + "a.mp3"});
+    dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
+    dialogs->onMessage = [](const FakeDialogs::Message&) { throw std::bad_alloc(); };
+    QString reported;
+    bool windowShownWithTheBox = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        reported = box->text();
+        windowShownWithTheBox = window->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTimer::singleShot(0, window.get(), [&] {
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        window->btnRip->click();
+    });
+    bool stillRunning = false;
+    QTimer::singleShot(10'000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stillRunning) << "the close was never carried out";
+
+    EXPECT_TRUE(reported.startsWith("std::bad_alloc.\n\nPress OK")) << reported.toStdString();
+    EXPECT_TRUE(windowShownWithTheBox) << "the window closed before the error was shown";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(State().buttonsEnabled);
+    EXPECT_TRUE(folder.entries().empty()) << "the run ended at the first link";
 }
