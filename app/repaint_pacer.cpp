@@ -34,6 +34,14 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void RepaintPacer::repaintNow() {
+    heldBack_.stop();
+    sinceRepaint_.start();
+    repainting_ = true;
+    window_->repaint();
+    repainting_ = false;
+}
+
 void RepaintPacer::timerEvent(QTimerEvent* event) {
     if (event->timerId() != heldBack_.timerId()) {
         QObject::timerEvent(event);

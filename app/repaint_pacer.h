@@ -18,6 +18,10 @@ public:
     // Takes effect from the next repaint asked for; one already held back keeps its time.
     void setInterval(std::chrono::milliseconds interval) { interval_ = interval; }
 
+    // Repaints the whole window at once, even within the interval: the last picture before a
+    // stretch in which the window handles no events.
+    void repaintNow();
+
     // One refresh of the window's screen, or of a 60 Hz screen where the screen does not tell.
     static std::chrono::milliseconds FrameOf(const QWidget* window);
 

@@ -146,6 +146,9 @@ void TForm1::FetchMediaLinks() {
     if (answer.isEmpty())
         return;
 
+    // The window handles no events until the analysis has ended: without a compositor, the
+    // box's picture would stay over the window for the whole fetch.
+    repaintPacer_->repaintNow();
     WaitCursor hourglass;
     const std::string url = vorn::ReplaceAll(answer.toStdString(), "&amp;", "&");
     QString failure;

@@ -1,3 +1,6 @@
+#include <QEvent>
+#include <atomic>
+
 #include "scarce_memory.h"
 #include "scripted_server.h"
 #include "window_fixture.h"
@@ -18,6 +21,22 @@ const std::string kPage =
     "<p>no audio here</p>\r"
     "<a href=\"caf\xc3\xa9.flac\">Caf\xc3\xa9</a>\r\n"
     "<a href=\"SHOUT.MP3\">ignored</a>\r\n";
+
+// Counts the paint events that `widget` receives.
+class CountPaints : public QObject {
+public:
+    CountPaints(QWidget* widget, std::atomic<int>& paints) : paints_(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    std::atomic<int>& paints_;
+};
 
 }  // namespace
 
@@ -172,4 +191,21 @@ TEST_F(HarvestWindowTest, AnAnalysisThatRunsOutOfMemoryLeavesTheListAsItWas) {
     EXPECT_EQ(dialogs->messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(ListLines(), QStringList{"earlier"});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The analysis handles no events, so the window is painted once, at once, after the input box
+// has closed and before the page is fetched.
+TEST_F(HarvestWindowTest, TheWindowIsPaintedBetweenTheInputBoxAndTheFetch) {
+    std::atomic<int> paints{0};
+    std::atomic<int> paintsAtRequest{-1};
+    ScriptedServer server([&](ScriptedServer::Connection& connection) {
+        paintsAtRequest = paints.load();
+        connection.send(ScriptedServer::Reply(200, "OK", ""));
+    });
+    dialogs->inputAnswers = {QString::fromStdString(server.url("/"))};
+    CountPaints counter(window->Image1, paints);
+
+    window->btnURL->click();
+
+    EXPECT_GE(paintsAtRequest, 1);
 }
