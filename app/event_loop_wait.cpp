@@ -6,11 +6,14 @@
 
 void waitInEventLoop(const vorn::SocketWait& wait) {
     const auto type = wait.direction == vorn::SocketWait::Direction::Read ? QSocketNotifier::Read : QSocketNotifier::Write;
-    // Neither needs a receiver: their firing alone ends the wait.
     QSocketNotifier ready(wait.fd, type);
     QTimer longest;
     longest.setSingleShot(true);
     longest.setTimerType(Qt::PreciseTimer);
+    bool over = false;
+    QObject::connect(&ready, &QSocketNotifier::activated, [&over] { over = true; });
+    QObject::connect(&longest, &QTimer::timeout, [&over] { over = true; });
     longest.start(wait.longest);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

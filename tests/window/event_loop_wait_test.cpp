@@ -74,9 +74,7 @@ TEST(EventLoopWait, ReturnsWhenTheSocketBecomesReady) {
     Rescue rescue(sockets.theirs.Get());
     {
         Later data(100ms, [&] { [[maybe_unused]] const auto sent = ::send(sockets.theirs.Get(), "x", 1, 0); });
-        // The window's own events may end a wait too; the caller then waits anew.
-        while (!sockets.Readable() && !rescue.rescued)
-            waitInEventLoop({sockets.ours.Get(), SocketWait::Direction::Read, 3600s});
+        waitInEventLoop({sockets.ours.Get(), SocketWait::Direction::Read, 3600s});
     }
     EXPECT_FALSE(rescue.rescued) << "the wait went on after the data had arrived";
     EXPECT_TRUE(sockets.Readable());
@@ -86,6 +84,8 @@ TEST(EventLoopWait, ReturnsWhenTheSocketBecomesReady) {
     EXPECT_FALSE(rescue.rescued);
 }
 
+// The event that arrives during the wait is what makes the socket ready: the wait ends only if
+// the event was handled while it went on.
 TEST(EventLoopWait, HandlesAnEventThatArrivesWhileTheSocketIsSilent) {
     SocketPair sockets;
     Rescue rescue(sockets.theirs.Get());
@@ -93,14 +93,18 @@ TEST(EventLoopWait, HandlesAnEventThatArrivesWhileTheSocketIsSilent) {
     bool handled = false;
     {
         Later event(100ms, [&] {
-            QMetaObject::invokeMethod(&receiver, [&handled] { handled = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receiver,
+                [&] {
+                    handled = true;
+                    [[maybe_unused]] const auto sent = ::send(sockets.theirs.Get(), "x", 1, 0);
+                },
+                Qt::QueuedConnection);
         });
-        while (!handled && !rescue.rescued)
-            waitInEventLoop({sockets.ours.Get(), SocketWait::Direction::Read, 3600s});
+        waitInEventLoop({sockets.ours.Get(), SocketWait::Direction::Read, 3600s});
     }
     EXPECT_TRUE(handled);
     EXPECT_FALSE(rescue.rescued) << "the event waited for the socket";
-    EXPECT_FALSE(sockets.Readable());
 }
 
 TEST(EventLoopWait, EndsWhenTheLongestWaitHasPassed) {
