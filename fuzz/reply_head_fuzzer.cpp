@@ -22,9 +22,7 @@ Reply ReadReply(std::string_view stream, std::size_t pieceSize, const vorn::Head
     std::string pending;
     Reply reply;
     try {
-        do {
-            reply.head = vorn::ReadReplyHead(source, pending, limits);
-        } while (reply.head->status.code >= 100 && reply.head->status.code <= 199 && reply.head->status.code != 101);
+        reply.head = vorn::ReadFinalReplyHead(source, pending, limits);
     } catch (const vorn::FetchError& error) {
         FUZZ_CHECK(std::string_view(error.what()).size() <= 160);
         reply.head.reset();
@@ -80,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fast.head) return 0;
     FUZZ_CHECK(SameHead(*fast.head, *slow.head));
     FUZZ_CHECK(fast.body == slow.body);
+    // The interim heads and the final one took no more than one head may.
+    FUZZ_CHECK(stream.size() - fast.body.size() <= limits.maxSectionBytes);
     for (const auto& field : fast.head->fields) {
         FUZZ_CHECK(field.name.find('\n') == std::string::npos && field.value.find('\n') == std::string::npos);
         FUZZ_CHECK(field.name.size() <= limits.maxLineBytes);

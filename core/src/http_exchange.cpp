@@ -21,8 +21,6 @@ void CheckScheme(std::string_view link) {
     }
 }
 
-bool IsInterim(int status) { return status >= 100 && status <= 199 && status != 101; }
-
 }  // namespace
 
 HttpExchange::HttpExchange(std::string_view link, const ExchangeLimits& limits,
@@ -50,14 +48,7 @@ std::chrono::milliseconds HttpExchange::BeforeDeadline(std::chrono::milliseconds
     return std::clamp(left, std::chrono::milliseconds{0}, wait);
 }
 
-ReplyHead HttpExchange::ReadFinalHead() {
-    for (;;) {
-        ReplyHead head = ReadReplyHead(*this, pending_, limits_.headerLimits);
-        if (!IsInterim(head.status.code)) {
-            return head;
-        }
-    }
-}
+ReplyHead HttpExchange::ReadFinalHead() { return ReadFinalReplyHead(*this, pending_, limits_.headerLimits); }
 
 std::size_t HttpExchange::ReadSome(char* buffer, std::size_t capacity) {
     const auto wait = BeforeDeadline(limits_.idleTimeout);

@@ -141,8 +141,9 @@ namespace {
 // Collects the lines of one reply head out of `pending`, reading more as needed.
 class ReplyHeadReader {
 public:
-    ReplyHeadReader(ByteSource& source, std::string& pending, const HeaderLimits& limits)
-        : source_(source), pending_(pending), limits_(limits) {}
+    // `spentBytes`: the section bytes that earlier heads of the same reply took.
+    ReplyHeadReader(ByteSource& source, std::string& pending, const HeaderLimits& limits, std::size_t spentBytes)
+        : source_(source), pending_(pending), limits_(limits), spentBytes_(spentBytes) {}
 
     ReplyHead Read() {
         for (;;) {
@@ -158,11 +159,15 @@ public:
             CheckLine(line.size(), lineFeed + 1);
             lineStart_ = searchFrom_ = lineFeed + 1;
             if (TakeLine(line)) {
+                spentBytes_ += lineStart_;
                 pending_.erase(0, lineStart_);
                 return std::move(head_);
             }
         }
     }
+
+    // The section bytes of the earlier heads and, once Read has returned, of this one.
+    std::size_t SpentBytes() const { return spentBytes_; }
 
 private:
     // True when `line` ends the head.
@@ -185,7 +190,7 @@ private:
         if (lineBytes > limits_.maxLineBytes) {
             throw FetchError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
         }
-        if (sectionBytes > limits_.maxSectionBytes) {
+        if (spentBytes_ + sectionBytes > limits_.maxSectionBytes) {
             throw FetchError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
         }
     }
@@ -219,16 +224,31 @@ private:
     ByteSource& source_;
     std::string& pending_;
     const HeaderLimits& limits_;
+    std::size_t spentBytes_;
     ReplyHead head_;
     bool haveStatus_ = false;
     std::size_t lineStart_ = 0;
     std::size_t searchFrom_ = 0;
 };
 
+bool IsInterim(int status) { return status >= 100 && status <= 199 && status != 101; }
+
 }  // namespace
 
 ReplyHead ReadReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits) {
-    return ReplyHeadReader(source, pending, limits).Read();
+    return ReplyHeadReader(source, pending, limits, 0).Read();
+}
+
+ReplyHead ReadFinalReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits) {
+    std::size_t spentBytes = 0;
+    for (;;) {
+        ReplyHeadReader reader(source, pending, limits, spentBytes);
+        ReplyHead head = reader.Read();
+        if (!IsInterim(head.status.code)) {
+            return head;
+        }
+        spentBytes = reader.SpentBytes();
+    }
 }
 
 std::size_t ChunkedDecoder::Decode(std::string_view input, std::string& data) {

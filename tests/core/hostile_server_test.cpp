@@ -97,6 +97,26 @@ std::string InterimAnswers(int count) {
     return answers;
 }
 
+// Interim answers, a thousand at a time, until the client goes or `batches` have gone out: a
+// megabyte, as good as endless for a client that counts them against its 300 KiB of head.
+ScriptedServer::Handler InterimAnswersUntilTheClientGoes(int batches = 40) {
+    return [batches](Connection& connection) {
+        const std::string batch = InterimAnswers(1000);
+        for (int i = 0; i < batches; ++i) {
+            if (!connection.send(batch)) return;
+        }
+    };
+}
+
+// Interim answers and then a final head that end exactly where a head may end, 300 KiB on,
+// followed by `body`.
+std::string InterimAnswersFillingTheHead(const std::string& body) {
+    const std::string interim = InterimAnswers(12'000);  // 300,000 bytes
+    const std::string finalHead = kOk + "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::size_t padding = 300 * 1024 - interim.size() - finalHead.size() - 7;  // "X: " and two line breaks
+    return interim + finalHead + "X: " + std::string(padding, 'p') + "\r\n\r\n" + body;
+}
+
 // ---- The table -------------------------------------------------------------------------
 
 struct HostileCase {
@@ -147,6 +167,9 @@ std::vector<HostileCase> HostileCases() {
          Page("abc"), Saved("abc")},
         {"ThousandsOfInterimAnswers", Answer(InterimAnswers(5000) + ScriptedServer::Reply(200, "OK", "abc")),
          Page("abc"), Saved("abc")},
+        {"InterimAnswersFillTheHead", Answer(InterimAnswersFillingTheHead("abc")), Page("abc"), Saved("abc")},
+        {"InterimAnswersNeverEnd", InterimAnswersUntilTheClientGoes(), PageFails(kHeadTooLarge),
+         TransferFails(kHeadTooLarge)},
         {"SwitchingProtocols", Answer("HTTP/1.1 101 Switching Protocols\r\n\r\nxyz"), Page(""),
          TransferFails("Unexpected response status code: 101")},
 

@@ -158,6 +158,52 @@ TEST(ReadReplyHead, CapsHeaderLinesAndTheWholeSection) {
     EXPECT_THAT(reading(status + manyLines), sectionTooLarge);         // lines that never end
 }
 
+// A head of exactly `bytes` bytes: the status line, one field and the empty line.
+std::string HeadOfSize(const std::string& statusLine, std::size_t bytes) {
+    const std::size_t fillerBytes = bytes - statusLine.size() - std::string("\r\nX: \r\n\r\n").size();
+    return statusLine + "\r\nX: " + std::string(fillerBytes, 'x') + "\r\n\r\n";
+}
+
+struct InterimCase {
+    std::string name;
+    std::vector<std::size_t> interimBytes;  // the size of each interim head, in order
+    std::size_t finalBytes;
+    bool fits;
+};
+
+TEST(ReadFinalReplyHead, InterimHeadsShareTheBudgetOfOneHead) {
+    constexpr std::size_t kThird = 100 * 1024;
+    const InterimCase cases[] = {
+        {"interim and final heads fill it", {kThird, kThird}, kThird, true},
+        {"the final head takes one byte more", {kThird, kThird}, kThird + 1, false},
+        {"an interim head takes one byte more", {kThird + 1, kThird}, kThird, false},
+        {"interim heads alone fill it", {kThird, kThird, kThird}, 24, false},
+    };
+    for (const auto& c : cases) {
+        std::string reply;
+        for (const std::size_t bytes : c.interimBytes) reply += HeadOfSize("HTTP/1.1 103 Early Hints", bytes);
+        reply += HeadOfSize("HTTP/1.1 200 OK", c.finalBytes) + "body";
+        // Pieces of 7 bytes end past the head and bring body bytes along, which are not head.
+        for (const std::size_t piece : {std::size_t{7}, kReadBlockSize}) {
+            if (!c.fits) {
+                const auto reading = [&reply, piece] {
+                    SplitByteSource source(reply, piece);
+                    std::string pending;
+                    ReadFinalReplyHead(source, pending);
+                };
+                EXPECT_THAT(reading, ThrowsMessage<FetchError>("The reply headers are larger than 300 KiB")) << c.name;
+                continue;
+            }
+            SplitByteSource source(reply, piece);
+            std::string pending;
+            const ReplyHead head = ReadFinalReplyHead(source, pending);
+            EXPECT_EQ(head.status.code, 200) << c.name;
+            EXPECT_EQ(head.fields.size(), 1u) << c.name << ": the interim heads' fields are dropped";
+            EXPECT_EQ(pending + std::string(source.Rest()), "body") << c.name;
+        }
+    }
+}
+
 TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "The server closed the connection without sending a reply"},

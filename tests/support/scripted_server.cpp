@@ -41,20 +41,21 @@ std::string ScriptedServer::Connection::requestTarget() const {
     return requestHead_.substr(firstBlank + 1, secondBlank - firstBlank - 1);
 }
 
-void ScriptedServer::Connection::send(std::string_view bytes) {
+bool ScriptedServer::Connection::send(std::string_view bytes) {
     while (fd_ >= 0 && !bytes.empty()) {
         const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
             if (errno == EAGAIN && !server_.waitReady(fd_, POLLOUT)) {
-                return;
+                return false;
             }
             continue;
         }
         if (sent <= 0) {
-            return;  // the client has gone; the script simply ends
+            return false;  // the client has gone; the script simply ends
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
+    return fd_ >= 0;
 }
 
 void ScriptedServer::Connection::pause(std::chrono::milliseconds duration) {

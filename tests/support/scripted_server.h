@@ -29,8 +29,9 @@ public:
         const std::string& requestHead() const { return requestHead_; }
         // The second word of the request line, e.g. "/a/b?c".
         std::string requestTarget() const;
-        // Sends everything, or stops quietly once the client has gone.
-        void send(std::string_view bytes);
+        // Sends everything, or stops quietly once the client has gone or the server is being
+        // stopped, and then returns false.
+        bool send(std::string_view bytes);
         // Waits, but returns early when the server is being stopped or the client has gone.
         void pause(std::chrono::milliseconds duration);
         // Aborts the connection with a TCP reset instead of an orderly close.

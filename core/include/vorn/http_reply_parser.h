@@ -16,7 +16,9 @@ constexpr std::size_t kReadBlockSize = 4096;
 
 struct HeaderLimits {
     std::size_t maxLineBytes = 100 * 1024;     // one line, without its line break
-    std::size_t maxSectionBytes = 300 * 1024;  // status line and header lines, line breaks included
+    // Status line and header lines, line breaks included; with ReadFinalReplyHead, those of the
+    // interim heads too.
+    std::size_t maxSectionBytes = 300 * 1024;
 };
 
 struct StatusLine {
@@ -72,6 +74,12 @@ public:
 // on return it holds the bytes that followed the head. Reads blocks of kReadBlockSize bytes.
 // Throws FetchError, saying what is wrong, for a reply that cannot be read.
 ReplyHead ReadReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits = {});
+
+// Reads reply heads as ReadReplyHead does until one is final, and returns that one: interim
+// answers (1xx other than 101) are passed over, their fields dropped. All the heads of the
+// reply share one limits.maxSectionBytes, so that interim answers without end fail as an
+// oversized head does.
+ReplyHead ReadFinalReplyHead(ByteSource& source, std::string& pending, const HeaderLimits& limits = {});
 
 // Decodes a chunked body as it arrives, block by block. The size line may carry extensions
 // after ";"; trailer lines after the last chunk are not read.
