@@ -1,7 +1,8 @@
 // Where a download lives until it is complete: a nameless file where the file system can make
-// one, a hidden part file beside the target elsewhere. The target takes the finished file's
-// content at once, with the permission bits of the file it replaces; an unfinished download
-// shows nothing in the folder, and leaves nothing there however its process ends.
+// one and /proc can name it, a hidden part file beside the target elsewhere. The target takes
+// the finished file's content at once, with the permission bits of the file it replaces; an
+// unfinished download shows nothing in the folder, and leaves nothing there however its
+// process ends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -62,21 +63,17 @@ fs::path LongFolder(const fs::path& root, std::size_t length) {
 }
 
 // The road a download's file takes: nameless, or refused with the errno that open(2) gives on
-// a file system that cannot make nameless files, and hidden beside the target instead. A
-// nameless file is linked by its descriptor, or through its /proc path where the kernel
-// refuses that.
+// a file system that cannot make nameless files, and hidden beside the target instead.
 struct Road {
     std::string name;
     int refusal;
-    bool descriptorLinksRefused = false;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class FileRoadTest : public testing::TestWithParam<Road> {
 protected:
-    FileRoadTest() : refused_(GetParam().refusal) { test::RefuseDescriptorLinks(GetParam().descriptorLinksRefused); }
-    ~FileRoadTest() override { test::RefuseDescriptorLinks(false); }
+    FileRoadTest() : refused_(GetParam().refusal) {}
 
     bool Nameless() const { return GetParam().refusal == 0; }
 
@@ -155,8 +152,7 @@ TEST_P(FileRoadTest, AFolderPathAsLongAsTheSystemAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FileRoadTest,
-                         testing::Values(Road{"Nameless", 0}, Road{"NamelessLinkedThroughProc", 0, true},
-                                         Road{"RefusedAsUnsupported", EOPNOTSUPP},
+                         testing::Values(Road{"Nameless", 0}, Road{"RefusedAsUnsupported", EOPNOTSUPP},
                                          Road{"RefusedByAnOldKernel", EISDIR}, Road{"RefusedAsInvalid", EINVAL}),
                          [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
 
