@@ -32,6 +32,10 @@ bool NamelessFilesUnsupported(int error) { return error == EOPNOTSUPP || error =
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// A nameless file is named through its /proc path, which is missing where /proc is not mounted,
+// as in some containers and chroots.
+bool CanBeNamed(int fd) { return ::access(DescriptorPath(fd).c_str(), F_OK) == 0; }
+
 }  // namespace
 
 int (*PartFile::OpenNameless)(int folder) = OpenTmpFile;
@@ -49,10 +53,11 @@ PartFile::PartFile(const std::string& target) {
         FailCreation(target, errno);
     }
     fd_.Reset(OpenNameless(folder_.Get()));
-    if (!fd_.Valid()) {
-        if (!NamelessFilesUnsupported(errno)) {
-            FailCreation(target, errno);
-        }
+    if (!fd_.Valid() && !NamelessFilesUnsupported(errno)) {
+        FailCreation(target, errno);
+    }
+    if (!fd_.Valid() || !CanBeNamed(fd_.Get())) {
+        fd_.Reset();
         CreateHidden(target);
     }
     buffer_.reserve(kBufferSize);
