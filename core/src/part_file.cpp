@@ -30,14 +30,15 @@ int OpenTmpFile(int folder) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY 
 // What open(2) answers with O_TMPFILE where the file system or the kernel cannot make nameless files.
 bool NamelessFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-int LinkEmptyPath(int fd, int folder, const char* name) { return ::linkat(fd, "", folder, name, AT_EMPTY_PATH); }
-
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A nameless file is named through its /proc path, which is missing where /proc is not mounted,
+// as in some containers and chroots.
+bool CanBeNamed(int fd) { return ::access(DescriptorPath(fd).c_str(), F_OK) == 0; }
 
 }  // namespace
 
 int (*PartFile::OpenNameless)(int folder) = OpenTmpFile;
-int (*PartFile::LinkDescriptor)(int fd, int folder, const char* name) = LinkEmptyPath;
 
 void FailCreation(const std::string& target, int error) {
     throw FetchError("Unable to create file \"" + target + "\": " + std::strerror(error));
@@ -52,10 +53,11 @@ PartFile::PartFile(const std::string& target) {
         FailCreation(target, errno);
     }
     fd_.Reset(OpenNameless(folder_.Get()));
-    if (!fd_.Valid()) {
-        if (!NamelessFilesUnsupported(errno)) {
-            FailCreation(target, errno);
-        }
+    if (!fd_.Valid() && !NamelessFilesUnsupported(errno)) {
+        FailCreation(target, errno);
+    }
+    if (!fd_.Valid() || !CanBeNamed(fd_.Get())) {
+        fd_.Reset();
         CreateHidden(target);
     }
     buffer_.reserve(kBufferSize);
@@ -174,16 +176,9 @@ int PartFile::LinkNameless() {
     return RenameHidden();
 }
 
-// Linking the descriptor itself spares the kernel the look-up of its /proc path. Before Linux
-// 6.10 only a privileged caller may do that, and the others get ENOENT, as they do when the
-// folder has gone: the /proc path then gives the answer.
+// Linking the descriptor itself (AT_EMPTY_PATH) would spare the kernel the /proc look-up, about
+// a microsecond a file, but before Linux 6.10 it is refused to an unprivileged caller.
 int PartFile::LinkAs(const std::string& name) {
-    if (LinkDescriptor(fd_.Get(), folder_.Get(), name.c_str()) == 0) {
-        return 0;
-    }
-    if (errno != ENOENT) {
-        return errno;
-    }
     const std::string source = DescriptorPath(fd_.Get());
     return ::linkat(AT_FDCWD, source.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }

@@ -12,10 +12,11 @@ namespace vorn::detail {
 [[noreturn]] void FailCreation(const std::string& target, int error);
 
 // The file that a download is written into; it takes the target's place only through Commit.
-// Where the file system can make one, it is a nameless file in the target's folder, so that
-// however the process ends, nothing of an unfinished download stays behind. Elsewhere it is a
-// hidden file beside the target ("<folder>/.vorn-XXXXXX.part"), removed when the object goes
-// and, through RemoveUnfinishedDownload, by the program's signal and exit handlers.
+// Where the file system can make one and /proc can give it a name, it is a nameless file in the
+// target's folder, so that however the process ends, nothing of an unfinished download stays
+// behind. Elsewhere it is a hidden file beside the target ("<folder>/.vorn-XXXXXX.part"),
+// removed when the object goes and, through RemoveUnfinishedDownload, by the program's signal
+// and exit handlers.
 // The folder is held open and everything in it is reached by name, so a folder path as long as
 // the system allows works whenever the target's own path does.
 // Writes are gathered into large ones: written 4096 bytes at a time, a file costs the system
@@ -40,10 +41,6 @@ public:
     // Opens a nameless file for writing in the folder, as open(2) with O_TMPFILE does. Tests put
     // in its place one that fails as it does on a file system without nameless files.
     static int (*OpenNameless)(int folder);
-    // Gives the nameless file `fd` the name `name` in the folder, as linkat(2) does with
-    // AT_EMPTY_PATH; 0, or -1 and errno. Tests put in its place one that refuses as kernels
-    // before 6.10 refuse an unprivileged caller.
-    static int (*LinkDescriptor)(int fd, int folder, const char* name);
 
 private:
     static constexpr std::size_t kBufferSize = 256 * 1024;

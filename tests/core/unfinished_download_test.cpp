@@ -1,13 +1,19 @@
 // Where a download lives until it is complete: a nameless file where the file system can make
-// one, a hidden part file beside the target elsewhere. The target takes the finished file's
-// content at once, with the permission bits of the file it replaces; an unfinished download
-// shows nothing in the folder, and leaves nothing there however its process ends.
+// one and /proc can name it, a hidden part file beside the target elsewhere. The target takes
+// the finished file's content at once, with the permission bits of the file it replaces; an
+// unfinished download shows nothing in the folder, and leaves nothing there however its
+// process ends.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "child_download.h"
@@ -62,21 +68,17 @@ fs::path LongFolder(const fs::path& root, std::size_t length) {
 }
 
 // The road a download's file takes: nameless, or refused with the errno that open(2) gives on
-// a file system that cannot make nameless files, and hidden beside the target instead. A
-// nameless file is linked by its descriptor, or through its /proc path where the kernel
-// refuses that.
+// a file system that cannot make nameless files, and hidden beside the target instead.
 struct Road {
     std::string name;
     int refusal;
-    bool descriptorLinksRefused = false;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 class FileRoadTest : public testing::TestWithParam<Road> {
 protected:
-    FileRoadTest() : refused_(GetParam().refusal) { test::RefuseDescriptorLinks(GetParam().descriptorLinksRefused); }
-    ~FileRoadTest() override { test::RefuseDescriptorLinks(false); }
+    FileRoadTest() : refused_(GetParam().refusal) {}
 
     bool Nameless() const { return GetParam().refusal == 0; }
 
@@ -155,8 +157,7 @@ TEST_P(FileRoadTest, AFolderPathAsLongAsTheSystemAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FileRoadTest,
-                         testing::Values(Road{"Nameless", 0}, Road{"NamelessLinkedThroughProc", 0, true},
-                                         Road{"RefusedAsUnsupported", EOPNOTSUPP},
+                         testing::Values(Road{"Nameless", 0}, Road{"RefusedAsUnsupported", EOPNOTSUPP},
                                          Road{"RefusedByAnOldKernel", EISDIR}, Road{"RefusedAsInvalid", EINVAL}),
                          [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
 
@@ -171,6 +172,57 @@ TEST(UnfinishedDownload, ANamelessFileThatCannotBeMadeForAnotherReasonIsAFailure
                 testing::ThrowsMessage<FetchError>("Unable to create file \"" + target + "\": Permission denied"));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     EXPECT_TRUE(server.requestHeads().empty());
+}
+
+// How a child that was to hide /proc from itself ends when it cannot.
+constexpr int kNoMountNamespace = 77;
+constexpr int kProcNotHidden = 78;
+
+// Gives the calling process a mount namespace of its own in which /proc is an empty folder, as
+// it is in a container or chroot without /proc.
+void HideProc() {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const int error = errno;
+        std::perror("unshare(CLONE_NEWNS)");
+        ::_exit(error == EPERM ? kNoMountNamespace : kProcNotHidden);
+    }
+    // Private first, so that the empty /proc stays in this namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+        std::perror("mount");
+        ::_exit(kProcNotHidden);
+    }
+    if (::access("/proc/self/fd", F_OK) == 0) {
+        std::fputs("/proc/self/fd is still there\n", stderr);
+        ::_exit(kProcNotHidden);
+    }
+}
+
+// Without /proc a nameless file cannot be given a name: the download goes into a hidden file
+// from the start, instead of arriving whole and then being refused.
+TEST(UnfinishedDownload, WithoutProcTheDownloadTakesTheHiddenFilesRoad) {
+    ScriptedServer server([](ScriptedServer::Connection& connection) {
+        connection.send(ScriptedServer::Reply(200, "OK", kBody));
+    });
+    test::TempDir dir;
+    const std::string target = dir.file("song.mp3");
+    WriteFileContent(dir.file("other.mp3"), "other");
+
+    for (const bool oldFile : {false, true}) {
+        if (oldFile) {
+            WriteFileContent(target, "old content");
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        test::ChildDownload child(server.url("/song.mp3"), target, {HideProc, {}});
+        const int status = child.End(0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kNoMountNamespace) {
+            GTEST_SKIP() << "unshare(CLONE_NEWNS) answered EPERM: this test needs a mount namespace of its own";
+        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_EQ(test::ReadFileContent(target), kBody);
+        EXPECT_EQ(Permissions(target), oldFile ? 0600 : NewFilePermissions());
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"other.mp3", "song.mp3"}));
+    }
 }
 
 class KilledDownloadTest : public testing::TestWithParam<int> {};

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
 
 #include "temp_dir.h"
 #include "vorn/download_client.h"
@@ -30,7 +32,9 @@ ChildDownload::ChildDownload(const std::string& link, const std::string& path, S
         };
         try {
             client.Get(link, path);
-        } catch (...) {
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "The child's download failed: %s\n", error.what());
+            ::_exit(1);
         }
         ::_exit(0);
     }

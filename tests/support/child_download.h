@@ -10,6 +10,8 @@
 namespace vorn::test {
 
 // A download of `link` into `path` in a child process, to be ended from outside in the middle.
+// A child left to finish exits with 0 after a finished download and with 1, after writing the
+// failure's message to stderr, after a failed one.
 class ChildDownload {
 public:
     struct Steps {

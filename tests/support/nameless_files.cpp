@@ -9,15 +9,9 @@ namespace {
 
 int refusal = 0;
 int (*const realOpenNameless)(int) = detail::PartFile::OpenNameless;
-int (*const realLinkDescriptor)(int, int, const char*) = detail::PartFile::LinkDescriptor;
 
 int RefuseNameless(int) {
     errno = refusal;
-    return -1;
-}
-
-int RefuseDescriptorLink(int, int, const char*) {
-    errno = ENOENT;
     return -1;
 }
 
@@ -26,10 +20,6 @@ int RefuseDescriptorLink(int, int, const char*) {
 void RefuseNamelessFiles(int error) {
     refusal = error;
     detail::PartFile::OpenNameless = error == 0 ? realOpenNameless : RefuseNameless;
-}
-
-void RefuseDescriptorLinks(bool refuse) {
-    detail::PartFile::LinkDescriptor = refuse ? RefuseDescriptorLink : realLinkDescriptor;
 }
 
 }  // namespace vorn::test

@@ -15,8 +15,4 @@ public:
     ~NamelessFilesRefused() { RefuseNamelessFiles(0); }
 };
 
-// Makes linking a nameless file by its descriptor fail as kernels before 6.10 make it fail for
-// an unprivileged caller, so that the file is linked through its /proc path; false undoes it.
-void RefuseDescriptorLinks(bool refuse);
-
 }  // namespace vorn::test
