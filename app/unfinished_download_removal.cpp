@@ -53,3 +53,8 @@ void removeUnfinishedDownloadOnEnd() {
     }
     std::atexit(removeAtExit);
 }
+
+void endAtOnce() {
+    vorn::RemoveUnfinishedDownload();
+    std::_Exit(0);
+}

@@ -7,3 +7,7 @@
 // have. A signal that the program was started with ignored (nohup) stays ignored, and one that
 // already has a handler keeps it.
 void removeUnfinishedDownloadOnEnd();
+
+// Ends the program at once with exit code 0, as Abort in the default error box does: no exit
+// handler and no destructor runs. The unfinished download's hidden file goes first.
+[[noreturn]] void endAtOnce();

@@ -33,9 +33,9 @@ void StallMidBody(ScriptedServer::Connection& connection) {
 // body bytes arrive, where its event handling runs.
 struct Ending {
     std::string name;
-    int signal;       // 0 when it ends itself
-    void (*atBody)(); // null when a signal ends it
-    int exitCode;     // when it ends itself
+    int signal;        // 0 when it ends itself
+    void (*atBody)();  // null when a signal ends it
+    int exitCode;      // when it ends itself
 };
 
 Ending BySignal(std::string name, int signal) { return {std::move(name), signal, nullptr, 0}; }
@@ -87,13 +87,15 @@ TEST_P(EndingTest, LeavesTheFolderAsItWas) {
 }
 
 // DisplayLost: exit(1), the way Qt's X11 platform ends a program whose display connection broke.
+// Aborted: Abort in the default error box.
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
                          testing::Values(BySignal("Terminated", SIGTERM), BySignal("Interrupted", SIGINT),
                                          BySignal("HungUp", SIGHUP), BySignal("Quit", SIGQUIT),
                                          BySignal("User1", SIGUSR1), BySignal("User2", SIGUSR2),
                                          BySignal("Alarm", SIGALRM), BySignal("FirstRealTime", SIGRTMIN),
                                          BySignal("LastRealTime", SIGRTMAX),
-                                         ByItself("DisplayLost", [] { std::exit(1); }, 1)),
+                                         ByItself("DisplayLost", [] { std::exit(1); }, 1),
+                                         ByItself("Aborted", endAtOnce, 0)),
                          [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // What the program was started with for a signal: ignored (nohup), or a handler of its own set
