@@ -4,6 +4,7 @@
 #include "vorn.h"
 #include "vorn/instance_lock.h"
 #include "vorn_application.h"
+#include "writes_beyond_file_size_limit.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void ShowAlreadyRunning() {
 
 int main(int argc, char** argv) {
     removeUnfinishedDownloadOnEnd();
+    failWritesBeyondFileSizeLimit();
     PrepareQt();
     VornApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/vorn/icon.png")));

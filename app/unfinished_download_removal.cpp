@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "vorn/unfinished_download.h"
 
@@ -16,23 +17,44 @@ void removeAndEnd(int signalNumber) {
 
 void removeAtExit() { vorn::RemoveUnfinishedDownload(); }
 
+// The signals whose default action ends the program, but for those of a crash (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS), SIGKILL, which cannot be caught, and SIGXFSZ, which
+// the program ignores so that a write beyond the file-size limit fails instead.
+sigset_t endingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+                                   SIGPROF, SIGXCPU, SIGIO, SIGPWR})
+        sigaddset(&signals, signalNumber);
+#ifdef SIGSTKFLT  // not on every processor
+    sigaddset(&signals, SIGSTKFLT);
+#endif
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        sigaddset(&signals, signalNumber);
+    return signals;
+}
+
 }  // namespace
 
 void removeUnfinishedDownloadOnEnd() {
-    const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-    // While one of them is handled the others wait, so the program ends by the first it got.
     struct sigaction action {};
     action.sa_handler = removeAndEnd;
     action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : endingSignals)
-        sigaddset(&action.sa_mask, signalNumber);
+    // While one of them is handled the others wait, so the program ends by the first it got.
+    action.sa_mask = endingSignals();
 
-    for (const int signalNumber : endingSignals) {
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&action.sa_mask, signalNumber) != 1)
+            continue;
         struct sigaction current {};
         ::sigaction(signalNumber, nullptr, &current);
-        if (current.sa_handler != SIG_IGN)
+        if (current.sa_handler == SIG_DFL)
             ::sigaction(signalNumber, &action, nullptr);
     }
     std::atexit(removeAtExit);
+}
+
+void endAtOnce() {
+    vorn::RemoveUnfinishedDownload();
+    std::_Exit(0);
 }

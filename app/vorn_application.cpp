@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "unfinished_download_removal.h"
+
 VornApplication::VornApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool VornApplication::notify(QObject* receiver, QEvent* event) {
@@ -28,7 +30,7 @@ void VornApplication::ShowDefaultErrorBox(const QString& message) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     if (box.exec() == QMessageBox::Abort)
-        std::_Exit(0);
+        endAtOnce();
 }
 
 void VornApplication::switchOffDensityScaling() {

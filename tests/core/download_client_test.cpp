@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -306,10 +307,10 @@ TEST_F(DownloadTest, RefusesATargetItCannotCreateBeforeConnecting) {
     EXPECT_TRUE(server.requestHeads().empty());
 }
 
-// Runs a download in a child process whose files may not grow beyond `maxFileBytes`;
-// returns the failure's message, or "" on success.
+// Runs a download in a child process whose files may not grow beyond `maxFileBytes` and that
+// ignores SIGXFSZ, as the program does; returns the failure's message, or "" on success.
 std::string DownloadWithFileSizeLimit(const std::string& link, const std::string& path, rlim_t maxFileBytes) {
-    return vorn::test::RunWithFileSizeLimit(maxFileBytes, [&] {
+    return vorn::test::RunWithFileSizeLimit(maxFileBytes, [] { std::signal(SIGXFSZ, SIG_IGN); }, [&] {
         DownloadClient(kQuickLimits).Get(link, path);
         return std::string();
     });

@@ -3,6 +3,7 @@
 // the folder exactly as it was.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "file_size_limit.h"
@@ -301,9 +302,9 @@ TEST_P(FileThatMayNotGrowTest, FailsAndKeepsTheOldFile) {
     test::TempDir dir;
     const std::string target = dir.file("song.mp3");
     test::WriteFileContent(target, kOld);
-    // Each reply carries 10,000 bytes of file.
+    // Each reply carries 10,000 bytes of file. The child ignores SIGXFSZ, as the program does.
     for (const rlim_t limit : {0, 4096, 5000, 9999}) {
-        const std::string result = test::RunWithFileSizeLimit(limit, [&] {
+        const std::string result = test::RunWithFileSizeLimit(limit, [] { std::signal(SIGXFSZ, SIG_IGN); }, [&] {
             DownloadClient({2s, 2s}).Get(server.url("/song.mp3"), target);
             return std::string("saved");
         });

@@ -3,18 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <exception>
 
 namespace vorn::test {
 
-std::string RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<std::string()>& action) {
+std::string RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<void()>& prepare,
+                                 const std::function<std::string()>& action) {
     int channel[2];
     if (::pipe(channel) != 0) return "(no pipe)";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
+        prepare();
         const rlimit limit{maxFileBytes, maxFileBytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string text;
@@ -33,7 +33,7 @@ std::string RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<std::s
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return text;
+    return WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : text;
 }
 
 }  // namespace vorn::test

@@ -6,9 +6,11 @@
 
 namespace vorn::test {
 
-// Runs `action` in a child process whose files may not grow beyond `maxFileBytes` (writes past
-// it fail with EFBIG instead of raising SIGXFSZ) and returns the text the action returned, or
-// the message of the exception that left it.
-std::string RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<std::string()>& action);
+// Runs `prepare` and then `action` in a child process whose files may not grow beyond
+// `maxFileBytes`, and returns the text the action returned, or the message of the exception that
+// left it. A write past the limit raises SIGXFSZ as it would in the program, unless `prepare`
+// handles it; a child that a signal ended gives "ended by signal <number>".
+std::string RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<void()>& prepare,
+                                 const std::function<std::string()>& action);
 
 }  // namespace vorn::test
