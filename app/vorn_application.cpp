@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "qt_start_environment.h"
+
 // The argument sets the start environment before the QApplication base is built.
 VornApplication::VornApplication(int& argc, char** argv) : VornApplication(argc, argv, QtStartEnvironment()) {}
 

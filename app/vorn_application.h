@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "qt_start_environment.h"
+class QtStartEnvironment;
 
 // The application object. Qt builds it under QtStartEnvironment's settings, which it then
 // gives back. An error that escapes an event handler is caught here and reported in the default
