@@ -8,16 +8,6 @@
 
 namespace {
 
-// Qt settings that must be made before the application object exists.
-void PrepareQt() {
-    VornApplication::switchOffDensityScaling();
-    // A Wayland session does not let a program place its own window; where it also offers
-    // X11, run through it so that centring and dragging work.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
 void ShowAlreadyRunning() {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Vorn v:1.0 is already running!"),
                     QMessageBox::Ok);
@@ -31,7 +21,6 @@ void ShowAlreadyRunning() {
 int main(int argc, char** argv) {
     removeUnfinishedDownloadOnEnd();
     failWritesBeyondFileSizeLimit();
-    PrepareQt();
     VornApplication application(argc, argv);
     application.setWindowIcon(QIcon(QStringLiteral(":/vorn/icon.png")));
     application.setDesktopFileName(QStringLiteral("vorn"));

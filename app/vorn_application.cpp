@@ -1,12 +1,20 @@
 #include "vorn_application.h"
 
 #include <QMessageBox>
-#include <cstdlib>
 #include <exception>
 
+#include "qt_start_environment.h"
 #include "unfinished_download_removal.h"
 
-VornApplication::VornApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// The argument sets the start environment before the QApplication base is built.
+VornApplication::VornApplication(int& argc, char** argv) : VornApplication(argc, argv, QtStartEnvironment()) {}
+
+VornApplication::VornApplication(int& argc, char** argv, QtStartEnvironment startEnvironment)
+    : QApplication(argc, argv) {
+    // Qt has read the settings it starts with; the rest of the program and the programs it
+    // starts see the person's own.
+    startEnvironment.restore();
+}
 
 bool VornApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -31,11 +39,4 @@ void VornApplication::ShowDefaultErrorBox(const QString& message) {
     box.setEscapeButton(QMessageBox::Ok);
     if (box.exec() == QMessageBox::Abort)
         endAtOnce();
-}
-
-void VornApplication::switchOffDensityScaling() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // These scale the window even with the scaling above switched off.
-    for (const char* factor : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        qunsetenv(factor);
 }

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 
-// The application object. An error that escapes an event handler is caught here and reported
-// in the default error box, from which the person either goes on or ends the program.
+class QtStartEnvironment;
+
+// The application object. Qt builds it under QtStartEnvironment's settings, which it then
+// gives back. An error that escapes an event handler is caught here and reported in the default
+// error box, from which the person either goes on or ends the program.
 class VornApplication : public QApplication {
     Q_OBJECT
 
@@ -15,7 +18,6 @@ public:
     // The box shown for an escaped error; returns only when the person chose to go on.
     static void ShowDefaultErrorBox(const QString& message);
 
-    // Switches Qt's density scaling off whatever the environment asks for, so that the window
-    // keeps its stored pixels on every screen. Must run before the application object exists.
-    static void switchOffDensityScaling();
+private:
+    VornApplication(int& argc, char** argv, QtStartEnvironment startEnvironment);
 };

@@ -161,7 +161,6 @@ Usage ProcessUsage() {
 int main(int argc, char** argv) {
     const int walks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    VornApplication::switchOffDensityScaling();
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
 

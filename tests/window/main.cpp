@@ -4,7 +4,6 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    VornApplication::switchOffDensityScaling();
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
     ::testing::InitGoogleTest(&argc, argv);

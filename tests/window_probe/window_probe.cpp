@@ -8,7 +8,6 @@
 #include "vorn_application.h"
 
 int main(int argc, char** argv) {
-    VornApplication::switchOffDensityScaling();
     VornApplication application(argc, argv);
     TForm1 window;
     window.show();
