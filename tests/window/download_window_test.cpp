@@ -323,9 +323,11 @@ TEST_F(DownloadWindowTest, AnErrorThatEndsTheRunLeavesAWindowThatCanBeClosed) {
         windowShownWithTheBox = window->isVisible();
         box->button(QMessageBox::Ok)->click();
     });
+    // Called straight from the timer: an error thrown through Qt's widget code, which is built
+    // without exceptions, would leak what that code holds on the way.
     QTimer::singleShot(0, window.get(), [&] {
         QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-        window->btnRip->click();
+        window->DownloadFiles();
     });
     bool stillRunning = false;
     QTimer::singleShot(10'000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });
