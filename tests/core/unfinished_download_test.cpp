@@ -178,6 +178,12 @@ TEST(UnfinishedDownload, ANamelessFileThatCannotBeMadeForAnotherReasonIsAFailure
 constexpr int kNoMountNamespace = 77;
 constexpr int kProcNotHidden = 78;
 
+// A file that only its owner may read and write, which a download is to replace.
+void WriteOldPrivateFile(const std::string& path) {
+    WriteFileContent(path, "old content");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // Gives the calling process a mount namespace of its own in which /proc is an empty folder, as
 // it is in a container or chroot without /proc.
 void HideProc() {
@@ -209,10 +215,7 @@ TEST(UnfinishedDownload, WithoutProcTheDownloadTakesTheHiddenFilesRoad) {
     WriteFileContent(dir.file("other.mp3"), "other");
 
     for (const bool oldFile : {false, true}) {
-        if (oldFile) {
-            WriteFileContent(target, "old content");
-            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-        }
+        if (oldFile) WriteOldPrivateFile(target);
         test::ChildDownload child(server.url("/song.mp3"), target, {HideProc, {}});
         const int status = child.End(0);
         if (WIFEXITED(status) && WEXITSTATUS(status) == kNoMountNamespace) {
@@ -237,10 +240,7 @@ TEST_P(KilledDownloadTest, LeavesTheFolderAsItWas) {
     WriteFileContent(dir.file("other.mp3"), "other");
 
     for (const bool oldFile : {false, true}) {
-        if (oldFile) {
-            WriteFileContent(target, "old content");
-            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-        }
+        if (oldFile) WriteOldPrivateFile(target);
         const State before = FolderState(dir.path());
         test::ChildDownload child(server.url("/song.mp3"), target);
         ASSERT_TRUE(child.WaitForBody());
