@@ -1,6 +1,8 @@
 // Under a file-size limit, a download that outgrows it is a link that fails, not the program's
 // end: the write fails, nothing of the download stays in the folder, and the run goes on.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -57,6 +59,22 @@ TEST_P(FileSizeLimitTest, FailsTheLinkAndLeavesTheFolderAsItWas) {
 
     EXPECT_EQ(result, "Unable to write file \"" + target + "\": File too large");
     EXPECT_EQ(FolderState(folder.path()), before);
+}
+
+// The programs that Vorn starts, such as the browser of the maker's link, do not inherit the way
+// Vorn meets the limit: SIGXFSZ is not ignored in them.
+TEST(FileSizeLimit, ProgramsStartedLaterMeetTheLimitAsAnywhere) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        failWritesBeyondFileSizeLimit();
+        // Exits with 1 when SIGXFSZ (25) is among the signals the shell ignores.
+        ::execl("/bin/sh", "sh", "-c", "mask=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); exit $(( (0x$mask >> 24) & 1 ))",
+                static_cast<char*>(nullptr));
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FileSizeLimitTest,
