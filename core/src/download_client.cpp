@@ -42,7 +42,7 @@ public:
         exchangeLimits.connectTimeout = limits.connectTimeout;
         exchangeLimits.idleTimeout = limits.idleTimeout;
         detail::HttpExchange exchange(link, exchangeLimits, {}, onWaiting);
-        exchange.onBlock = [this](std::size_t size) { CountBlock(size); };
+        exchange.OnBlock = [this](std::size_t size) { CountBlock(size); };
 
         const ReplyHead head = exchange.ReadFinalHead();
         if (head.status.code != 200) {

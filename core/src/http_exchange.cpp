@@ -60,8 +60,8 @@ std::size_t HttpExchange::ReadSome(char* buffer, std::size_t capacity) {
     if (!received) {
         throw FetchError("No data received from the server for " + DescribeDuration(limits_.idleTimeout));
     }
-    if (*received > 0 && onBlock) {
-        onBlock(*received);
+    if (*received > 0 && OnBlock) {
+        OnBlock(*received);
     }
     return *received;
 }

@@ -32,7 +32,7 @@ public:
                  const std::vector<std::string>& extraHeaderLines, WaitingHandler onWait = {});
 
     // Called with the size of every block received from the connection.
-    std::function<void(std::size_t)> onBlock;
+    std::function<void(std::size_t)> OnBlock;
 
     // Reads reply heads until one is final: interim answers (1xx other than 101) are passed over.
     ReplyHead ReadFinalHead();
