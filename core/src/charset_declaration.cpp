@@ -4,10 +4,8 @@
 
 #include "ascii.h"
 
-namespace vorn {
+namespace vorn::detail {
 namespace {
-
-using detail::AsciiLower;
 
 // Declarations this far into a page are still found; a page that puts its first one later
 // is read as if it declared none.
@@ -99,4 +97,4 @@ std::optional<std::string> CharsetDeclaredInBody(std::string_view body) {
     return CharsetOfMetaTags(head);
 }
 
-}  // namespace vorn
+}  // namespace vorn::detail

@@ -6,7 +6,7 @@
 
 #include "utf8.h"
 
-namespace vorn {
+namespace vorn::detail {
 namespace {
 
 class IconvHandle {
@@ -85,4 +85,4 @@ std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::stri
     return out.Take();
 }
 
-}  // namespace vorn
+}  // namespace vorn::detail
