@@ -60,23 +60,8 @@ void CheckHost(std::string_view host) {
     }
 }
 
-}  // namespace
-
-std::string HttpUrl::HostHeader() const {
-    return portGiven ? host + ":" + std::to_string(port) : host;
-}
-
-std::string HttpUrl::HostAndPort() const { return host + ":" + std::to_string(port); }
-
-std::string_view LinkScheme(std::string_view link) {
-    const auto colon = link.find(':');
-    if (colon == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view scheme = link.substr(0, colon);
-    return std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter) ? scheme : std::string_view{};
-}
-
+// Percent-encodes the bytes that may not appear in a request line: blanks, control characters,
+// DEL and bytes above 127.
 std::string EncodeRequestTarget(std::string_view pathAndQuery) {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string encoded;
@@ -92,6 +77,23 @@ std::string EncodeRequestTarget(std::string_view pathAndQuery) {
         }
     }
     return encoded;
+}
+
+}  // namespace
+
+std::string HttpUrl::HostHeader() const {
+    return portGiven ? host + ":" + std::to_string(port) : host;
+}
+
+std::string HttpUrl::HostAndPort() const { return host + ":" + std::to_string(port); }
+
+std::string_view LinkScheme(std::string_view link) {
+    const auto colon = link.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view scheme = link.substr(0, colon);
+    return std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter) ? scheme : std::string_view{};
 }
 
 HttpUrl ParseHttpUrl(std::string_view link) {
