@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ascii.h"
+#include "vorn/text.h"
 
 namespace vorn {
 namespace {
@@ -188,10 +189,10 @@ private:
 
     void CheckLine(std::size_t lineBytes, std::size_t sectionBytes) const {
         if (lineBytes > limits_.maxLineBytes) {
-            throw FetchError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
+            throw FetchError("A reply header line is longer than " + DescribeSizeInKiB(limits_.maxLineBytes));
         }
         if (spentBytes_ + sectionBytes > limits_.maxSectionBytes) {
-            throw FetchError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
+            throw FetchError("The reply headers are larger than " + DescribeSizeInKiB(limits_.maxSectionBytes));
         }
     }
 
@@ -215,10 +216,6 @@ private:
             ParseStatusLine(std::string_view(pending_).substr(lineStart_));
         }
         throw FetchError("The server closed the connection in the middle of the reply headers");
-    }
-
-    static std::string InKiB(std::size_t bytes) {
-        return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB" : std::to_string(bytes) + " bytes";
     }
 
     ByteSource& source_;
