@@ -22,6 +22,9 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+// The hexadecimal digits, indexed by value, in upper case as the core writes its escapes.
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
 // The value of a hexadecimal digit in either case, or -1 for any other byte.
 inline int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,7 +42,6 @@ inline bool IsControlByte(char c) {
 // Bytes as a message shows them: a control byte, which would cut, break or hide the text, reads
 // as an escape ("\0", "\n", "\r", "\t", else "\x" and two hexadecimal digits).
 inline std::string ShownInMessage(std::string_view bytes) {
-    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     std::string shown;
     shown.reserve(bytes.size());
     for (const char c : bytes) {
