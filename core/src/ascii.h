@@ -33,6 +33,19 @@ inline int HexDigitValue(char c) {
     return -1;
 }
 
+// A blank in the lines of an HTTP reply head or a chunk size line: space or horizontal tab.
+inline bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// White space as HTML reads it: space, tab, line feed, form feed and carriage return.
+inline bool IsAsciiWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// `text` without the bytes at either end for which `isBlank` holds.
+inline std::string_view Trim(std::string_view text, bool (*isBlank)(char)) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // An ASCII control character: a byte below 32, or 127.
 inline bool IsControlByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
