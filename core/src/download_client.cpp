@@ -38,9 +38,7 @@ public:
         : path_(path), file_(file), onDataReceived_(onDataReceived) {}
 
     void Run(const std::string& link, const DownloadClientLimits& limits, const WaitingHandler& onWaiting) {
-        detail::ExchangeLimits exchangeLimits;
-        exchangeLimits.connectTimeout = limits.connectTimeout;
-        exchangeLimits.idleTimeout = limits.idleTimeout;
+        const detail::ExchangeLimits exchangeLimits(limits.connectTimeout, limits.idleTimeout);
         detail::HttpExchange exchange(link, exchangeLimits, {}, onWaiting);
         exchange.OnBlock = [this](std::size_t size) { CountBlock(size); };
 

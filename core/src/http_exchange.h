@@ -14,9 +14,14 @@
 
 namespace vorn::detail {
 
+// What one exchange allows; each client builds it from the times of its own limits.
 struct ExchangeLimits {
-    std::chrono::milliseconds connectTimeout{3'000};
-    std::chrono::milliseconds idleTimeout{30'000};
+    ExchangeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds idle,
+                   std::optional<std::chrono::milliseconds> whole = std::nullopt)
+        : connectTimeout(connect), idleTimeout(idle), wholeTimeout(whole) {}
+
+    std::chrono::milliseconds connectTimeout;
+    std::chrono::milliseconds idleTimeout;
     // When set, the whole exchange, from its start, must be over within this time.
     std::optional<std::chrono::milliseconds> wholeTimeout;
     HeaderLimits headerLimits;
