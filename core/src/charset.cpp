@@ -56,10 +56,10 @@ std::string WithoutUtf8Bom(std::string text) {
 // Nothing when iconv does not know the character set. What iconv gives is checked as well:
 // some of its decoders pass on code points that UTF-8 cannot hold.
 std::optional<std::string> DecodeAs(std::string_view bytes, const std::string& iconvName) {
-    if (iconvName == "utf-8" || iconvName == "utf8") return WithoutUtf8Bom(ToValidUtf8(std::string(bytes)));
-    auto text = ConvertToUtf8(bytes, iconvName);
+    if (iconvName == "utf-8" || iconvName == "utf8") return WithoutUtf8Bom(detail::ToValidUtf8(std::string(bytes)));
+    auto text = detail::ConvertToUtf8(bytes, iconvName);
     if (!text) return std::nullopt;
-    return WithoutUtf8Bom(ToValidUtf8(std::move(*text)));
+    return WithoutUtf8Bom(detail::ToValidUtf8(std::move(*text)));
 }
 
 std::optional<std::string> DecodeAsDeclared(std::string_view body,
@@ -83,15 +83,15 @@ std::optional<std::string> DecodeByByteOrderMark(std::string_view body) {
 
 std::string DecodePageText(std::string_view body, std::string_view contentType) {
     if (auto text = DecodeByByteOrderMark(body)) return std::move(*text);
-    if (auto text = DecodeAsDeclared(body, CharsetOfContentType(contentType), false)) {
+    if (auto text = DecodeAsDeclared(body, detail::CharsetOfContentType(contentType), false)) {
         return std::move(*text);
     }
-    if (auto text = DecodeAsDeclared(body, CharsetDeclaredInBody(body), true)) {
+    if (auto text = DecodeAsDeclared(body, detail::CharsetDeclaredInBody(body), true)) {
         return std::move(*text);
     }
-    if (IsValidUtf8(body)) return std::string(body);
+    if (detail::IsValidUtf8(body)) return std::string(body);
     if (auto text = DecodeAs(body, std::string(kWindows1252))) return std::move(*text);
-    return Latin1ToUtf8(body);
+    return detail::Latin1ToUtf8(body);
 }
 
 }  // namespace vorn

@@ -4,16 +4,12 @@
 
 #include "ascii.h"
 
-namespace vorn {
+namespace vorn::detail {
 namespace {
-
-using detail::AsciiLower;
 
 // Declarations this far into a page are still found; a page that puts its first one later
 // is read as if it declared none.
 constexpr std::size_t kDeclarationSearchBytes = 8 * 1024;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool IsNameChar(char c) {
     const char lower = AsciiLower(c);
@@ -29,7 +25,7 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view needle, std
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsAsciiWhitespace(text[pos])) ++pos;
     return pos;
 }
 
@@ -50,14 +46,12 @@ std::optional<std::string> ValueOfKey(std::string_view text, std::string_view ke
             if (end == std::string_view::npos) end = text.size();
         } else {
             end = pos;
-            while (end < text.size() && !IsBlank(text[end]) &&
+            while (end < text.size() && !IsAsciiWhitespace(text[end]) &&
                    std::string_view(";>\"'/").find(text[end]) == std::string_view::npos) {
                 ++end;
             }
         }
-        std::string_view value = text.substr(pos, end - pos);
-        while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-        while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+        const std::string_view value = Trim(text.substr(pos, end - pos), IsAsciiWhitespace);
         if (!value.empty()) return std::string(value);
     }
     return std::nullopt;
@@ -75,7 +69,7 @@ std::optional<std::string> CharsetOfMetaTags(std::string_view head) {
     for (std::size_t at = FindIgnoringCase(head, kMetaOpen, 0); at != std::string_view::npos;
          at = FindIgnoringCase(head, kMetaOpen, at + kMetaOpen.size())) {
         const std::size_t nameEnd = at + kMetaOpen.size();
-        if (nameEnd >= head.size() || !(IsBlank(head[nameEnd]) || head[nameEnd] == '/')) continue;
+        if (nameEnd >= head.size() || !(IsAsciiWhitespace(head[nameEnd]) || head[nameEnd] == '/')) continue;
         const std::size_t tagEnd = head.find('>', nameEnd);
         const std::string_view tag = head.substr(nameEnd, tagEnd == std::string_view::npos
                                                               ? std::string_view::npos
@@ -99,4 +93,4 @@ std::optional<std::string> CharsetDeclaredInBody(std::string_view body) {
     return CharsetOfMetaTags(head);
 }
 
-}  // namespace vorn
+}  // namespace vorn::detail

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn {
+namespace vorn::detail {
 
 // The charset parameter of a Content-Type header value, quoted or not.
 std::optional<std::string> CharsetOfContentType(std::string_view contentType);
@@ -13,4 +13,4 @@ std::optional<std::string> CharsetOfContentType(std::string_view contentType);
 // its very start, else the first <meta charset=...> or <meta content="...; charset=...">.
 std::optional<std::string> CharsetDeclaredInBody(std::string_view body);
 
-}  // namespace vorn
+}  // namespace vorn::detail

@@ -38,11 +38,9 @@ public:
         : path_(path), file_(file), onDataReceived_(onDataReceived) {}
 
     void Run(const std::string& link, const DownloadClientLimits& limits, const WaitingHandler& onWaiting) {
-        detail::ExchangeLimits exchangeLimits;
-        exchangeLimits.connectTimeout = limits.connectTimeout;
-        exchangeLimits.idleTimeout = limits.idleTimeout;
+        const detail::ExchangeLimits exchangeLimits(limits.connectTimeout, limits.idleTimeout);
         detail::HttpExchange exchange(link, exchangeLimits, {}, onWaiting);
-        exchange.onBlock = [this](std::size_t size) { CountBlock(size); };
+        exchange.OnBlock = [this](std::size_t size) { CountBlock(size); };
 
         const ReplyHead head = exchange.ReadFinalHead();
         if (head.status.code != 200) {

@@ -5,6 +5,7 @@
 #include "ascii.h"
 #include "host_lookup.h"
 #include "http_request.h"
+#include "vorn/text.h"
 
 namespace vorn::detail {
 namespace {
@@ -54,13 +55,13 @@ std::size_t HttpExchange::ReadSome(char* buffer, std::size_t capacity) {
     const auto wait = BeforeDeadline(limits_.idleTimeout);
     const auto received = connection_->ReceiveSome(buffer, capacity, wait);
     if (!received && wait < limits_.idleTimeout) {
-        throw TimeoutError(TimeoutKind::Whole, *limits_.wholeTimeout);
+        throw FetchError("The page did not arrive within " + DescribeDuration(*limits_.wholeTimeout));
     }
     if (!received) {
-        throw TimeoutError(TimeoutKind::Idle, limits_.idleTimeout);
+        throw FetchError("No data received from the server for " + DescribeDuration(limits_.idleTimeout));
     }
-    if (*received > 0 && onBlock) {
-        onBlock(*received);
+    if (*received > 0 && OnBlock) {
+        OnBlock(*received);
     }
     return *received;
 }

@@ -14,9 +14,14 @@
 
 namespace vorn::detail {
 
+// What one exchange allows; each client builds it from the times of its own limits.
 struct ExchangeLimits {
-    std::chrono::milliseconds connectTimeout{3'000};
-    std::chrono::milliseconds idleTimeout{30'000};
+    ExchangeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds idle,
+                   std::optional<std::chrono::milliseconds> whole = std::nullopt)
+        : connectTimeout(connect), idleTimeout(idle), wholeTimeout(whole) {}
+
+    std::chrono::milliseconds connectTimeout;
+    std::chrono::milliseconds idleTimeout;
     // When set, the whole exchange, from its start, must be over within this time.
     std::optional<std::chrono::milliseconds> wholeTimeout;
     HeaderLimits headerLimits;
@@ -32,7 +37,7 @@ public:
                  const std::vector<std::string>& extraHeaderLines, WaitingHandler onWait = {});
 
     // Called with the size of every block received from the connection.
-    std::function<void(std::size_t)> onBlock;
+    std::function<void(std::size_t)> OnBlock;
 
     // Reads reply heads until one is final: interim answers (1xx other than 101) are passed over.
     ReplyHead ReadFinalHead();

@@ -5,22 +5,17 @@
 #include <limits>
 
 #include "ascii.h"
+#include "vorn/text.h"
 
 namespace vorn {
 namespace {
 
 using detail::EqualsIgnoringAsciiCase;
 using detail::HexDigitValue;
+using detail::IsSpaceOrTab;
+using detail::Trim;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // The word at the front of `text`, which is advanced past it and the blanks after it.
 std::string_view TakeWord(std::string_view& text) {
@@ -32,7 +27,7 @@ std::string_view TakeWord(std::string_view& text) {
 }
 
 std::optional<std::int64_t> ParseInt64(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, IsSpaceOrTab);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -54,7 +49,8 @@ std::optional<HeaderField> ParseHeaderField(std::string_view line) {
     if (colon == std::string_view::npos) {
         return std::nullopt;  // not a field; ignored like a comment
     }
-    return HeaderField{std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))};
+    return HeaderField{std::string(Trim(line.substr(0, colon), IsSpaceOrTab)),
+                       std::string(Trim(line.substr(colon + 1), IsSpaceOrTab))};
 }
 
 }  // namespace
@@ -188,10 +184,10 @@ private:
 
     void CheckLine(std::size_t lineBytes, std::size_t sectionBytes) const {
         if (lineBytes > limits_.maxLineBytes) {
-            throw FetchError("A reply header line is longer than " + InKiB(limits_.maxLineBytes));
+            throw FetchError("A reply header line is longer than " + DescribeSizeInKiB(limits_.maxLineBytes));
         }
         if (spentBytes_ + sectionBytes > limits_.maxSectionBytes) {
-            throw FetchError("The reply headers are larger than " + InKiB(limits_.maxSectionBytes));
+            throw FetchError("The reply headers are larger than " + DescribeSizeInKiB(limits_.maxSectionBytes));
         }
     }
 
@@ -215,10 +211,6 @@ private:
             ParseStatusLine(std::string_view(pending_).substr(lineStart_));
         }
         throw FetchError("The server closed the connection in the middle of the reply headers");
-    }
-
-    static std::string InKiB(std::size_t bytes) {
-        return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB" : std::to_string(bytes) + " bytes";
     }
 
     ByteSource& source_;
@@ -306,7 +298,7 @@ void ChunkedDecoder::EndSizeLine() {
         size = size * 16 + static_cast<std::uint64_t>(HexDigitValue(line[digits]));
         ++digits;
     }
-    const std::string_view extension = Trim(line.substr(digits));
+    const std::string_view extension = Trim(line.substr(digits), IsSpaceOrTab);
     if (digits == 0 || (!extension.empty() && extension.front() != ';')) {
         throw FetchError("Invalid chunk size: \"" + Excerpt(line) + "\"");
     }

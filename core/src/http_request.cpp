@@ -1,6 +1,9 @@
 #include "http_request.h"
 
+#include <string_view>
+
 namespace vorn::detail {
+namespace {
 
 std::string Base64Encode(std::string_view bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -26,6 +29,8 @@ std::string Base64Encode(std::string_view bytes) {
     }
     return encoded;
 }
+
+}  // namespace
 
 std::string BuildGetRequest(const HttpUrl& url, const std::vector<std::string>& extraHeaderLines) {
     std::string request = "GET " + url.target + " HTTP/1.1\r\n";

@@ -60,6 +60,24 @@ void CheckHost(std::string_view host) {
     }
 }
 
+// Percent-encodes the bytes that may not appear in a request line: blanks, control characters,
+// DEL and bytes above 127.
+std::string EncodeRequestTarget(std::string_view pathAndQuery) {
+    std::string encoded;
+    encoded.reserve(pathAndQuery.size());
+    for (const char c : pathAndQuery) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (NeedsEncoding(byte)) {
+            encoded += '%';
+            encoded += detail::kHexDigits[byte >> 4];
+            encoded += detail::kHexDigits[byte & 0x0F];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
 }  // namespace
 
 std::string HttpUrl::HostHeader() const {
@@ -75,23 +93,6 @@ std::string_view LinkScheme(std::string_view link) {
     }
     const std::string_view scheme = link.substr(0, colon);
     return std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter) ? scheme : std::string_view{};
-}
-
-std::string EncodeRequestTarget(std::string_view pathAndQuery) {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(pathAndQuery.size());
-    for (const char c : pathAndQuery) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (NeedsEncoding(byte)) {
-            encoded += '%';
-            encoded += kHexDigits[byte >> 4];
-            encoded += kHexDigits[byte & 0x0F];
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
 }
 
 HttpUrl ParseHttpUrl(std::string_view link) {

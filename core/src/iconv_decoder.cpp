@@ -6,20 +6,20 @@
 
 #include "utf8.h"
 
-namespace vorn {
+namespace vorn::detail {
 namespace {
 
 class IconvHandle {
 public:
     explicit IconvHandle(const std::string& from) : cd_(iconv_open("UTF-8", from.c_str())) {}
     ~IconvHandle() {
-        if (valid()) iconv_close(cd_);
+        if (Valid()) iconv_close(cd_);
     }
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
 
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
+    bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return cd_; }
 
 private:
     iconv_t cd_;
@@ -61,13 +61,13 @@ private:
 
 std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::string& charset) {
     IconvHandle converter(charset);
-    if (!converter.valid()) return std::nullopt;
+    if (!converter.Valid()) return std::nullopt;
 
     Utf8Output out(bytes.size() + bytes.size() / 2 + 64);
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     while (inLeft > 0) {
-        if (out.Convert(converter.get(), &in, &inLeft)) continue;
+        if (out.Convert(converter.Get(), &in, &inLeft)) continue;
         if (errno == E2BIG) {
             out.Grow();
         } else if (errno == EINVAL) {
@@ -81,8 +81,8 @@ std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::stri
         }
     }
     // A stateful character set may still owe the shift back to its initial state.
-    while (!out.Convert(converter.get(), nullptr, nullptr) && errno == E2BIG) out.Grow();
+    while (!out.Convert(converter.Get(), nullptr, nullptr) && errno == E2BIG) out.Grow();
     return out.Take();
 }
 
-}  // namespace vorn
+}  // namespace vorn::detail

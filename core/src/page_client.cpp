@@ -58,10 +58,7 @@ std::string ReceiveBody(detail::HttpExchange& exchange, const BodyFraming& frami
 PageClient::PageClient(PageClientLimits limits) : limits_(limits) {}
 
 std::string PageClient::Get(const std::string& address) {
-    detail::ExchangeLimits exchangeLimits;
-    exchangeLimits.connectTimeout = limits_.connectTimeout;
-    exchangeLimits.idleTimeout = limits_.idleTimeout;
-    exchangeLimits.wholeTimeout = limits_.totalTimeout;
+    const detail::ExchangeLimits exchangeLimits(limits_.connectTimeout, limits_.idleTimeout, limits_.totalTimeout);
     detail::HttpExchange exchange(address, exchangeLimits, {"User-Agent: Vorn/1.0"});
     const ReplyHead head = exchange.ReadFinalHead();
     const int status = head.status.code;

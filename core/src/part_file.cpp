@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "unfinished_name.h"
 #include "vorn/fetch_error.h"
@@ -23,6 +24,25 @@ std::string RandomHiddenName() {
     std::string name = ".vorn-";
     for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
     return name + ".part";
+}
+
+// A hidden name that was free, or the errno that ended the search for one.
+struct HiddenNameFound {
+    std::string name;
+    int error = 0;
+};
+
+// Tries random hidden names with `tryName`, which answers 0 once it has taken the name and an
+// errno otherwise, until one is free: up to kNameAttempts names, EEXIST when all were taken.
+template <typename TryName>
+HiddenNameFound FindFreeHiddenName(TryName tryName) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = RandomHiddenName();
+        const int error = tryName(name);
+        if (error == 0) return {std::move(name), 0};
+        if (error != EEXIST) return {{}, error};
+    }
+    return {{}, EEXIST};
 }
 
 int OpenTmpFile(int folder) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }
@@ -64,24 +84,20 @@ PartFile::PartFile(const std::string& target) {
 }
 
 void PartFile::CreateHidden(const std::string& target) {
-    for (int attempt = 0; attempt < kNameAttempts && !fd_.Valid(); ++attempt) {
-        const std::string name = RandomHiddenName();
+    const auto created = FindFreeHiddenName([this](const std::string& name) {
         fd_.Reset(::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (fd_.Valid()) {
-            hiddenName_ = name;
-        } else if (errno != EEXIST) {
-            break;
-        }
+        return fd_.Valid() ? 0 : errno;
+    });
+    if (created.error != 0) {
+        FailCreation(target, created.error);
     }
-    if (!fd_.Valid()) {
-        FailCreation(target, errno);
-    }
+    hiddenName_ = created.name;
     RememberUnfinishedName(folder_.Get(), hiddenName_);
 }
 
 PartFile::~PartFile() {
     fd_.Reset();
-    if (!committed_ && !Nameless()) {
+    if (!committed_ && HasHiddenName()) {
         ::unlinkat(folder_.Get(), hiddenName_.c_str(), 0);
         ForgetUnfinishedName();
     }
@@ -124,7 +140,7 @@ int PartFile::Commit() {
     if (const int error = Flush(); error != 0) {
         return error;
     }
-    if (Nameless()) {
+    if (!HasHiddenName()) {
         return LinkNameless();
     }
     if (const int error = TakeOverPermissions(); error != 0) {
@@ -161,17 +177,11 @@ int PartFile::LinkNameless() {
     if (const int error = TakeOverPermissions(); error != 0) {
         return error;
     }
-    for (int attempt = 0; attempt < kNameAttempts && Nameless(); ++attempt) {
-        const std::string name = RandomHiddenName();
-        if (const int error = LinkAs(name); error == 0) {
-            hiddenName_ = name;
-        } else if (error != EEXIST) {
-            return error;
-        }
+    const auto linked = FindFreeHiddenName([this](const std::string& name) { return LinkAs(name); });
+    if (linked.error != 0) {
+        return linked.error;
     }
-    if (Nameless()) {
-        return EEXIST;
-    }
+    hiddenName_ = linked.name;
     RememberUnfinishedName(folder_.Get(), hiddenName_);
     return RenameHidden();
 }

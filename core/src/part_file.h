@@ -45,7 +45,9 @@ public:
 private:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
-    bool Nameless() const { return hiddenName_.empty(); }
+    // From the start where the file could not be nameless, or once LinkNameless has linked it
+    // under a hidden name.
+    bool HasHiddenName() const { return !hiddenName_.empty(); }
     void CreateHidden(const std::string& target);
     int TakeOverPermissions();
     int LinkNameless();

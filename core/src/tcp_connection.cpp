@@ -51,7 +51,7 @@ TcpConnection TcpConnection::Open(in_addr address, std::uint16_t port, std::stri
         FailConnect(peer, errno);
     }
     if (!connection.WaitFor(POLLOUT, timeout)) {
-        throw TimeoutError(TimeoutKind::Connect, timeout, peer);
+        throw FetchError("Connection to " + std::string(peer) + " timed out.");
     }
     int error = 0;
     socklen_t length = sizeof error;

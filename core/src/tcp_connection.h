@@ -13,8 +13,8 @@
 
 namespace vorn::detail {
 
-// A blocking TCP connection whose waits are bounded by poll(). Failures are thrown as
-// FetchError, worded for the person; a connect that takes too long as a TimeoutError.
+// A blocking TCP connection whose waits are bounded by poll(). Failures, a connect that takes
+// too long among them, are thrown as FetchError, worded for the person.
 class TcpConnection {
 public:
     using Timeout = std::chrono::milliseconds;

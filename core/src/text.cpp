@@ -1,6 +1,15 @@
 #include "vorn/text.h"
 
 namespace vorn {
+namespace {
+
+// "<count> <unit>" for a whole number of units, else "<bytes> bytes".
+std::string InWholeUnits(std::uint64_t bytes, std::uint64_t unitBytes, std::string_view unit) {
+    if (bytes % unitBytes != 0) return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes / unitBytes) + " " + std::string(unit);
+}
+
+}  // namespace
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     if (from.empty()) return std::string(text);
@@ -17,10 +26,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result;
 }
 
-std::string DescribeSize(std::uint64_t bytes) {
-    constexpr std::uint64_t kMiB = 1 << 20;
-    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
-}
+std::string DescribeSize(std::uint64_t bytes) { return InWholeUnits(bytes, 1 << 20, "MiB"); }
+
+std::string DescribeSizeInKiB(std::uint64_t bytes) { return InWholeUnits(bytes, 1 << 10, "KiB"); }
 
 std::string DescribeDuration(std::chrono::milliseconds duration) {
     const auto count = duration.count();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vorn {
+namespace vorn::detail {
 namespace {
 
 // Moves `p` past the bytes below 0x80 that follow, eight at a time.
@@ -100,4 +100,4 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return text;
 }
 
-}  // namespace vorn
+}  // namespace vorn::detail

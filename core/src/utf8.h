@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn {
+namespace vorn::detail {
 
 // U+FFFD, which stands for what could not be decoded.
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -20,4 +20,4 @@ std::string ToValidUtf8(std::string text);
 // Reads every byte as the code point of the same value and writes it as UTF-8.
 std::string Latin1ToUtf8(std::string_view bytes);
 
-}  // namespace vorn
+}  // namespace vorn::detail

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 namespace vorn {
 
@@ -18,24 +15,6 @@ public:
 class HttpStatusError : public FetchError {
 public:
     using FetchError::FetchError;
-};
-
-enum class TimeoutKind {
-    Connect,  // the connection was not established in time
-    Idle,     // no data arrived on an open connection for the idle limit
-    Whole,    // the whole page did not arrive within its limit
-};
-
-// The server took longer than allowed.
-class TimeoutError : public FetchError {
-public:
-    // `peer` is "host:port", named by a connect time-out; `limit` is the limit that ran out.
-    TimeoutError(TimeoutKind kind, std::chrono::milliseconds limit, std::string_view peer = {});
-
-    TimeoutKind Kind() const { return kind_; }
-
-private:
-    TimeoutKind kind_;
 };
 
 }  // namespace vorn

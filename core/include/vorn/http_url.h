@@ -39,8 +39,4 @@ std::string_view LinkScheme(std::string_view link);
 // control character or a byte above 127, and a port that is not a number from 1 to 65535.
 HttpUrl ParseHttpUrl(std::string_view link);
 
-// Percent-encodes the bytes that may not appear in a request line: blanks, control characters,
-// DEL and bytes above 127.
-std::string EncodeRequestTarget(std::string_view pathAndQuery);
-
 }  // namespace vorn
