@@ -55,7 +55,7 @@ void ReportTwoMillionLinks() {
     std::printf("  memory the list keeps: %.1f MiB, %.1f bytes a link\n", double(cost.keptBytes) / kMiB,
                 double(cost.keptBytes) / double(kLinks));
 
-    // What the download run reads, and what the list held before it kept its links compactly.
+    // What the list held before it kept its links compactly.
     ReturnFreedMemory();
     const auto before = std::int64_t(ResidentBytes());
     const QStringList lines = list.lines();
