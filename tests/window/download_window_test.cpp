@@ -98,7 +98,7 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     EXPECT_EQ(window->pbDir->maximum(), 3);
 }
 
-TEST_F(DownloadWindowTest, ARunPaintsAtMostThirtyTimesASecondAndTheWindowPacesAsBeforeOnceItEnds) {
+TEST_F(DownloadWindowTest, ARunSetsTheRepaintIntervalToThirtyASecondAndRestoresItAfter) {
     ScriptedServer server(ServeFiles);
     AppendLines(*window->Memo1, {QString::fromStdString(server.url("/missing.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
