@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
-QPoint DesktopCentre(const QRect& reference, const QRect& workArea, const QSize& size) {
+QPoint desktopCentre(const QRect& reference, const QRect& workArea, const QSize& size) {
     int left = reference.left() + (reference.width() - size.width()) / 2;
     int top = reference.top() + (reference.height() - size.height()) / 2;
     const int workRight = workArea.left() + workArea.width();
@@ -15,7 +15,7 @@ QPoint DesktopCentre(const QRect& reference, const QRect& workArea, const QSize&
     return {left, top};
 }
 
-QPoint DesktopCentreFor(const QSize& size) {
+QPoint desktopCentreFor(const QSize& size) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return {0, 0};
@@ -28,5 +28,5 @@ QPoint DesktopCentreFor(const QSize& size) {
         if (QScreen* holder = QGuiApplication::screenAt(reference.center()))
             workScreen = holder;
     }
-    return DesktopCentre(reference, workScreen->availableGeometry(), size);
+    return desktopCentre(reference, workScreen->availableGeometry(), size);
 }

@@ -6,7 +6,7 @@
 
 // Where a window of `size` goes: centred on `reference`, then moved inside `workArea`
 // (its left or top edge on the work area's edge when it is larger).
-QPoint DesktopCentre(const QRect& reference, const QRect& workArea, const QSize& size);
+QPoint desktopCentre(const QRect& reference, const QRect& workArea, const QSize& size);
 
 // The same for a real window, from the screens Qt reports.
-QPoint DesktopCentreFor(const QSize& size);
+QPoint desktopCentreFor(const QSize& size);

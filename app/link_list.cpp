@@ -44,23 +44,6 @@ void LinkList::appendLinks(LinkBlock&& links) {
     measureRowsInView();
 }
 
-void LinkList::appendLines(const QStringList& lines) {
-    LinkBlock links;
-    for (const QString& line : lines) {
-        const QByteArray bytes = line.toUtf8();
-        links.append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    }
-    appendLinks(std::move(links));
-}
-
-QStringList LinkList::lines() const {
-    QStringList all;
-    all.reserve(model_.rowCount());
-    for (int row = 0; row < model_.rowCount(); ++row)
-        all << model_.wholeText(row);
-    return all;
-}
-
 void LinkList::clear() {
     if (model_.rowCount() == 0)
         return;

@@ -20,9 +20,6 @@ public:
     // Adds the links after those in the list. On an error, running out of memory included, the
     // list is as it was.
     void appendLinks(LinkBlock&& links);
-    void appendLines(const QStringList& lines);
-    // Every link whole, in list order.
-    QStringList lines() const;
     // The link of one line, as UTF-8, valid until the list changes.
     std::string_view link(int row) const { return model_.link(row); }
     int count() const { return model_.rowCount(); }

@@ -57,8 +57,6 @@ std::string_view LinkListModel::link(int row) const {
     return blocks_[std::size_t(block - firstRows_.begin())].link(std::size_t(row - *block));
 }
 
-QString LinkListModel::wholeText(int row) const { return QString::fromUtf8(link(row)); }
-
 QString LinkListModel::shownTextOf(std::string_view link) {
     if (link.size() <= kShownBytes)
         return QString::fromUtf8(link);

@@ -9,8 +9,8 @@
 
 // The links of the list, one per row, kept as the blocks in which they were appended. A link
 // becomes text only when a row is drawn, measured or copied. A row shows at most the first
-// kShownBytes of its link, so that no row costs more to draw than that; link() and wholeText()
-// give the whole link. Like the blocks, the model takes its memory from the default memory resource.
+// kShownBytes of its link, so that no row costs more to draw than that; link() gives the
+// whole link. Like the blocks, the model takes its memory from the default memory resource.
 class LinkListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -29,7 +29,6 @@ public:
 
     std::string_view link(int row) const;
     QString shownText(int row) const { return shownTextOf(link(row)); }
-    QString wholeText(int row) const;
 
     // What a row shows of `link`: its first kShownBytes, cut before a character that would not fit whole.
     static QString shownTextOf(std::string_view link);

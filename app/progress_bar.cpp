@@ -1,10 +1,8 @@
 #include "progress_bar.h"
 
-#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
-#include <utility>
 
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {}
 
@@ -16,69 +14,21 @@ void ProgressBar::setBackdrop(QWidget* backdrop) {
 }
 
 void ProgressBar::setValue(int value) {
-    if (value == this->value())
-        return;
-    if (mayHoldBack(value)) {
-        // A value held back has asked for the paint that will hand it over.
-        if (!std::exchange(heldBack_, value))
-            update();
-        return;
-    }
-    handOver();
-    setValueUnpainted(value);
-    update();
-}
-
-void ProgressBar::setRange(int minimum, int maximum) {
-    handOver();
-    QProgressBar::setRange(minimum, maximum);
-}
-
-void ProgressBar::setMinimum(int minimum) {
-    handOver();
-    QProgressBar::setMinimum(minimum);
-}
-
-void ProgressBar::setMaximum(int maximum) {
-    handOver();
-    QProgressBar::setMaximum(maximum);
-}
-
-void ProgressBar::reset() {
-    heldBack_.reset();
-    QProgressBar::reset();
-}
-
-// A hidden bar gets no paint to hand the value over, a shown text and an assistive technology
-// read it from QProgressBar, and outside the range QProgressBar decides what the value becomes.
-bool ProgressBar::mayHoldBack(int value) const {
-    return isVisible() && !isTextVisible() && minimum() <= value && value <= maximum() && !QAccessible::isActive();
-}
-
-void ProgressBar::handOver() {
-    if (const std::optional<int> value = std::exchange(heldBack_, std::nullopt))
-        setValueUnpainted(*value);
-}
-
-void ProgressBar::setValueUnpainted(int value) {
-    // The bar has no children, so the attribute alone is what setUpdatesEnabled would change;
-    // setUpdatesEnabled(true) would also ask for a paint, even from inside one.
+    // QProgressBar::setValue repaints through QWidget::repaint, which does nothing while
+    // updates are disabled. The bar has no children, so the attribute alone is what
+    // setUpdatesEnabled would change; setUpdatesEnabled(true) would also ask for a paint.
+    const int before = this->value();
     const bool wasDisabled = testAttribute(Qt::WA_UpdatesDisabled);
     setAttribute(Qt::WA_UpdatesDisabled, true);
     QProgressBar::setValue(value);
     setAttribute(Qt::WA_UpdatesDisabled, wasDisabled);
-}
-
-void ProgressBar::hideEvent(QHideEvent* event) {
-    // A hidden bar is not painted.
-    handOver();
-    QProgressBar::hideEvent(event);
+    if (this->value() != before)
+        update();
 }
 
 QString ProgressBar::text() const { return isTextVisible() ? QProgressBar::text() : QString(); }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {
-    handOver();
     if (minimum() != maximum() && !backdrop_) {
         QProgressBar::paintEvent(event);
         return;

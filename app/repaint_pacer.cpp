@@ -12,7 +12,7 @@ RepaintPacer::RepaintPacer(QWidget* window, std::chrono::milliseconds interval)
     window->installEventFilter(this);
 }
 
-std::chrono::milliseconds RepaintPacer::FrameOf(const QWidget* window) {
+std::chrono::milliseconds RepaintPacer::frameOf(const QWidget* window) {
     const QScreen* screen = window->screen();
     const double hertz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60.0;
     return std::chrono::milliseconds(std::lround(1000.0 / hertz));

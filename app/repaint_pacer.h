@@ -23,7 +23,7 @@ public:
     void repaintNow();
 
     // One refresh of the window's screen, or of a 60 Hz screen where the screen does not tell.
-    static std::chrono::milliseconds FrameOf(const QWidget* window);
+    static std::chrono::milliseconds frameOf(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

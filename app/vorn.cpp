@@ -98,9 +98,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), dialogs_(std::make_unique<QtD
     pbDir->setBackdrop(Image1);
     // A label of fixed size asks for no new layout when its text changes, once per link.
     trkLabel->setFixedSize(trkLabel->size());
-    move(DesktopCentreFor(size()));
+    move(desktopCentreFor(size()));
     // The screen shows one picture per refresh, so the window paints no more often than that.
-    repaintPacer_ = new RepaintPacer(this, RepaintPacer::FrameOf(this));
+    repaintPacer_ = new RepaintPacer(this, RepaintPacer::frameOf(this));
 }
 
 TForm1::~TForm1() {
@@ -122,7 +122,7 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
-        move(DesktopCentreFor(size()));
+        move(desktopCentreFor(size()));
     QWidget::showEvent(event);
 }
 

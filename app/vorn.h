@@ -57,7 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class WindowTest;  // drives OnDataReceived without a transfer
+    // The window tests drive OnDataReceived without a transfer and read the repaint interval.
+    friend class WindowTest;
 
     // The download client's progress event: the file bar follows a declared length.
     void OnDataReceived(std::int64_t AContentLength, std::int64_t AReadCount);

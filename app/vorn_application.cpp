@@ -20,14 +20,14 @@ bool VornApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowDefaultErrorBox(QString::fromUtf8(error.what()));
+        showDefaultErrorBox(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowDefaultErrorBox(QStringLiteral("Unknown error"));
+        showDefaultErrorBox(QStringLiteral("Unknown error"));
     }
     return false;
 }
 
-void VornApplication::ShowDefaultErrorBox(const QString& message) {
+void VornApplication::showDefaultErrorBox(const QString& message) {
     QString text = message;
     if (!text.endsWith(u'.'))
         text += u'.';

@@ -16,7 +16,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The box shown for an escaped error; returns only when the person chose to go on.
-    static void ShowDefaultErrorBox(const QString& message);
+    static void showDefaultErrorBox(const QString& message);
 
 private:
     VornApplication(int& argc, char** argv, QtStartEnvironment startEnvironment);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fake_dialogs.h"
+#include "link_list_lines.h"
 #include "vorn.h"
 #include "vorn/download_client.h"
 #include "vorn/target_path.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         }
     };
     window.SetDialogs(std::move(dialogs));
-    window.Memo1->appendLines(links);
+    AppendLines(*window.Memo1, links);
     window.show();
     WaitUntilShown(window);
 

@@ -17,6 +17,7 @@
 #include "bench_window.h"
 #include "index_page.h"
 #include "limits_bench.h"
+#include "link_list_lines.h"
 #include "long_line_bench.h"
 #include "process_memory.h"
 #include "scripted_server.h"
@@ -44,7 +45,7 @@ void ReportWholeAnalysis(const QString& address, const QString& expectedList, st
         seconds.push_back(cost.seconds);
         peaks.push_back(double(cost.peakBytes));
         kept.push_back(double(cost.keptBytes));
-        shown = opened.window->Memo1->lines().join(u'\n');
+        shown = LinesOf(*opened.window->Memo1).join(u'\n');
     }
     std::printf("  %-56s %8.1f ms   (runs:", "click btnURL", Median(seconds) * 1000);
     for (double s : seconds) std::printf(" %.1f", s * 1000);
@@ -101,8 +102,8 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
         opened = {};
         opened = OpenWindow(QString());
     };
-    Report("LinkList::appendLines", fresh, [&] {
-        opened.window->Memo1->appendLines(listLines);
+    Report("AppendLines (the lines as one LinkBlock)", fresh, [&] {
+        AppendLines(*opened.window->Memo1, listLines);
         QApplication::processEvents();
     });
     opened = {};

@@ -7,6 +7,7 @@
 #include "bench_timing.h"
 #include "bench_window.h"
 #include "limit_pages.h"
+#include "link_list_lines.h"
 #include "process_memory.h"
 #include "scripted_server.h"
 
@@ -55,11 +56,11 @@ void ReportTwoMillionLinks() {
     std::printf("  memory the list keeps: %.1f MiB, %.1f bytes a link\n", double(cost.keptBytes) / kMiB,
                 double(cost.keptBytes) / double(kLinks));
 
-    // What the download run reads, and what the list held before it kept its links compactly.
+    // What the list held before it kept its links compactly.
     ReturnFreedMemory();
     const auto before = std::int64_t(ResidentBytes());
-    const QStringList lines = list.lines();
-    std::printf("  for scale: the same links as a QStringList (LinkList::lines()): %.1f MiB\n",
+    const QStringList lines = LinesOf(list);
+    std::printf("  for scale: the same links as a QStringList (LinesOf): %.1f MiB\n",
                 double(std::int64_t(ResidentBytes()) - before) / kMiB);
 }
 
@@ -68,7 +69,7 @@ void ReportRefusedPage(const char* what, std::string page, const std::string& ch
     PageServer server(std::move(page), charset);
     std::printf("\n%s (a page of %.1f MiB):\n", what, double(server.PageBytes()) / kMiB);
     const OpenedWindow opened = OpenWindow(server.Address());
-    opened.window->Memo1->appendLines({"earlier"});
+    AppendLines(*opened.window->Memo1, {"earlier"});
     PrintCost(MeasureAnalysis(*opened.window), server.PageBytes());
     std::printf("  message: %s\n", opened.dialogs->messages.empty()
                                         ? "(none)"

@@ -14,6 +14,7 @@
 #include "bench_timing.h"
 #include "bench_window.h"
 #include "limit_pages.h"
+#include "link_list_lines.h"
 #include "scripted_server.h"
 
 namespace vorn::bench {
@@ -103,7 +104,7 @@ void ReportOneLongLine() {
     for (int run = 0; run < 3; ++run) {
         kept = {};
         OpenedWindow opened = OpenWindow(QString::fromStdString(server.url("/")));
-        opened.window->Memo1->appendLines(OrdinaryLines("above"));
+        AppendLines(*opened.window->Memo1, OrdinaryLines("above"));
         const AnalysisCost cost = MeasureAnalysis(*opened.window);
         seconds.push_back(cost.seconds);
         peaks.push_back(double(cost.peakBytes));
@@ -114,7 +115,7 @@ void ReportOneLongLine() {
     std::printf(")\n  peak memory of one analysis (highest): %.1f MiB\n",
                 *std::max_element(peaks.begin(), peaks.end()) / kMiB);
 
-    kept.window->Memo1->appendLines(OrdinaryLines("below"));
+    AppendLines(*kept.window->Memo1, OrdinaryLines("below"));
     QApplication::processEvents();
     ReportAnswers(*kept.window->Memo1);
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "fake_dialogs.h"
+#include "link_list_lines.h"
 #include "vorn.h"
 #include "vorn_application.h"
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         if (message.icon == QMessageBox::Critical) std::fprintf(stderr, "%s\n", qPrintable(message.text));
     };
     window.SetDialogs(std::move(dialogs));
-    window.Memo1->appendLines({QString::fromStdString(server.Link())});
+    AppendLines(*window.Memo1, {QString::fromStdString(server.Link())});
     window.show();
 
     std::vector<double> idle, stalling;

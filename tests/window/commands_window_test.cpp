@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(CommandsWindowTest, ClearListEmptiesTheListOnly) {
-    window->Memo1->appendLines({"http://a.test/1.mp3", "http://a.test/2.mp3"});
+    AppendLines(*window->Memo1, {"http://a.test/1.mp3", "http://a.test/2.mp3"});
     window->pbTrack->setValue(40);
     window->pbDir->setValue(60);
     window->trkLabel->setText("Current Track: /x/1.mp3");
@@ -41,7 +41,7 @@ TEST_F(CommandsWindowTest, ClearListEmptiesTheListOnly) {
 }
 
 TEST_F(CommandsWindowTest, QuitEndsTheEventLoopWithoutAQuestion) {
-    window->Memo1->appendLines({"http://a.test/unsaved.mp3"});
+    AppendLines(*window->Memo1, {"http://a.test/unsaved.mp3"});
     bool stillRunning = false;
     QTimer::singleShot(0, window.get(), [&] { window->btnQuit->click(); });
     QTimer::singleShot(5000, qApp, [&] { stillRunning = true; QCoreApplication::exit(1); });

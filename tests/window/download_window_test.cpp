@@ -68,7 +68,7 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     const QString base = QString::fromStdString(server.url("/"));
     QString secure = base;
     secure.replace("http://", "https://");
-    window->Memo1->appendLines({base + "a.mp3", secure + "missing.mp3", base + "dir/b%20c.ogg?x=1"});
+    AppendLines(*window->Memo1, {base + "a.mp3", secure + "missing.mp3", base + "dir/b%20c.ogg?x=1"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     std::vector<WindowState> atMessage;
     dialogs->onMessage = [&](const FakeDialogs::Message&) { atMessage.push_back(State()); };
@@ -98,9 +98,9 @@ TEST_F(DownloadWindowTest, FetchesEveryLinkAndReportsTheOneThatFails) {
     EXPECT_EQ(window->pbDir->maximum(), 3);
 }
 
-TEST_F(DownloadWindowTest, ARunPaintsAtMostThirtyTimesASecondAndTheWindowPacesAsBeforeOnceItEnds) {
+TEST_F(DownloadWindowTest, ARunSetsTheRepaintIntervalToThirtyASecondAndRestoresItAfter) {
     ScriptedServer server(ServeFiles);
-    window->Memo1->appendLines({QString::fromStdString(server.url("/missing.mp3"))});
+    AppendLines(*window->Memo1, {QString::fromStdString(server.url("/missing.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     const std::chrono::milliseconds idle = RepaintInterval();
     std::vector<std::chrono::milliseconds> atMessage;
@@ -117,7 +117,7 @@ TEST_F(DownloadWindowTest, ARunPaintsAtMostThirtyTimesASecondAndTheWindowPacesAs
 TEST_F(DownloadWindowTest, UnsafeOrUndecodableNamesAreReportedAndTheRunGoesOn) {
     ScriptedServer server(ServeFiles);
     const QString base = QString::fromStdString(server.url("/"));
-    window->Memo1->appendLines({base + "..%2F..%2Fescape.mp3", base + "100%zz.mp3", base + "ok.mp3"});
+    AppendLines(*window->Memo1, {base + "..%2F..%2Fescape.mp3", base + "100%zz.mp3", base + "ok.mp3"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
 
     window->btnRip->click();
@@ -134,7 +134,7 @@ TEST_F(DownloadWindowTest, FolderNamedWithAPercentSignIsUsedAsChosen) {
     ScriptedServer server(ServeFiles);
     const auto hits = folder.path() / "100% Hits %41";
     std::filesystem::create_directory(hits);
-    window->Memo1->appendLines({QString::fromStdString(server.url("/a&b.mp3"))});
+    AppendLines(*window->Memo1, {QString::fromStdString(server.url("/a&b.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(hits.string())};
 
     window->btnRip->click();
@@ -160,7 +160,7 @@ TEST_F(DownloadWindowTest, EmptyListCompletesAtOnce) {
 }
 
 TEST_F(DownloadWindowTest, CancelledFolderDialogChangesNothing) {
-    window->Memo1->appendLines({"http://127.0.0.1:1/a.mp3"});
+    AppendLines(*window->Memo1, {"http://127.0.0.1:1/a.mp3"});
     window->pbDir->setMaximum(7);
 
     window->btnRip->click();
@@ -178,7 +178,7 @@ TEST_F(DownloadWindowTest, FileBarFollowsTheDeclaredLength) {
         connection.pause(std::chrono::milliseconds(50));
         connection.send(body);
     });
-    window->Memo1->appendLines({QString::fromStdString(server.url("/long.mp3"))});
+    AppendLines(*window->Memo1, {QString::fromStdString(server.url("/long.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     dialogs->onMessage = [&](const FakeDialogs::Message&) { EXPECT_EQ(State().trackValue, 100); };
 
@@ -197,7 +197,7 @@ TEST_F(DownloadWindowTest, TheWindowHandlesEventsWhileTheServerStalls) {
         stalling = false;
         connection.send("more");
     });
-    window->Memo1->appendLines({QString::fromStdString(server.url("/slow.mp3"))});
+    AppendLines(*window->Memo1, {QString::fromStdString(server.url("/slow.mp3"))});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     std::optional<bool> handledWhileStalling;
     QTimer::singleShot(std::chrono::milliseconds(500), [&] { handledWhileStalling = stalling.load(); });
@@ -255,7 +255,7 @@ TEST_F(DownloadWindowTest, LongLinksAndPathsAreShownCutButUsedWhole) {
     for (int level = 0; level < 5; ++level)
         deepFolder /= std::string(250, 'f');
     std::filesystem::create_directories(deepFolder);
-    window->Memo1->appendLines({hugeLink, longLink});
+    AppendLines(*window->Memo1, {hugeLink, longLink});
     dialogs->folderAnswers = {QString::fromStdString(deepFolder.string())};
     QStringList tracks;
     dialogs->onMessage = [&](const FakeDialogs::Message&) { tracks << window->trkLabel->text(); };
@@ -276,7 +276,7 @@ TEST_F(DownloadWindowTest, LongLinksAndPathsAreShownCutButUsedWhole) {
 TEST_F(DownloadWindowTest, ClosingTheWindowDuringARunEndsTheProgramOnlyAfterIt) {
     ScriptedServer server(ServeFiles);
     const QString base = QString::fromStdString(server.url("/"));
-    window->Memo1->appendLines({base + "a.mp3", base + "missing.mp3", base + "b.mp3"});
+    AppendLines(*window->Memo1, {base + "a.mp3", base + "missing.mp3", base + "b.mp3"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     struct AtMessage {
         bool windowVisible, boxCanWait;
@@ -311,7 +311,7 @@ TEST_F(DownloadWindowTest, ClosingTheWindowDuringARunEndsTheProgramOnlyAfterIt) 
 TEST_F(DownloadWindowTest, AnErrorThatEndsTheRunLeavesAWindowThatCanBeClosed) {
     ScriptedServer server(ServeFiles);
     const QString base = QString::fromStdString(server.url("/"));
-    window->Memo1->appendLines({base + "missing.mp3", base + "a.mp3"});
+    AppendLines(*window->Memo1, {base + "missing.mp3", base + "a.mp3"});
     dialogs->folderAnswers = {QString::fromStdString(folder.path().string())};
     dialogs->onMessage = [](const FakeDialogs::Message&) { throw std::bad_alloc(); };
     QString reported;

@@ -83,7 +83,7 @@ TEST_F(HarvestWindowTest, SecondAnalysisAppendsAfterTheFirst) {
 
 TEST_F(HarvestWindowTest, CancelOrEmptyAnswerDoesNothing) {
     ScriptedServer server(ServePage("<a href=\"a.mp3\">\n"));
-    window->Memo1->appendLines({"kept"});
+    AppendLines(*window->Memo1, {"kept"});
     dialogs->inputAnswers = {QString()};
 
     window->btnURL->click();  // empty answer
@@ -99,7 +99,7 @@ TEST_F(HarvestWindowTest, HttpErrorStatusIsReportedWithTheStatusLineAsSent) {
     ScriptedServer server([](ScriptedServer::Connection& connection) {
         connection.send("HTTP/1.1 301 Moved for good\r\nLocation: http://elsewhere.test/\r\nContent-Length: 0\r\n\r\n");
     });
-    window->Memo1->appendLines({"earlier"});
+    AppendLines(*window->Memo1, {"earlier"});
     dialogs->inputAnswers = {QString::fromStdString(server.url("/"))};
 
     window->btnURL->click();
@@ -153,7 +153,7 @@ TEST_F(HarvestWindowTest, APageBeyondTheLimitsIsRefusedAndAddsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window->Memo1->clear();
-        window->Memo1->appendLines({"earlier"});
+        AppendLines(*window->Memo1, {"earlier"});
         window->SetHarvestLimits(c.limits);
         dialogs->messages.clear();
         dialogs->inputAnswers = {address};
@@ -179,7 +179,7 @@ TEST_F(HarvestWindowTest, AnAnalysisThatRunsOutOfMemoryLeavesTheListAsItWas) {
     for (int i = 0; i < 1000; ++i)
         page += "<a href=\"" + std::to_string(i) + ".mp3\">\n";
     ScriptedServer server(ServePage(page));
-    window->Memo1->appendLines({"earlier"});
+    AppendLines(*window->Memo1, {"earlier"});
     dialogs->inputAnswers = {QString::fromStdString(server.url("/"))};
     ScarceMemory memory;
     memory.runOutAfter(8);

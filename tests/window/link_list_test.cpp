@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "link_list.h"
+#include "link_list_lines.h"
 #include "scarce_memory.h"
 
 namespace {
@@ -37,10 +38,10 @@ protected:
 }  // namespace
 
 TEST_F(LinkListTest, AppendsAfterWhatItHoldsAndClears) {
-    list.appendLines({"http://a.test/1.mp3", "http://a.test/2.mp3"});
-    list.appendLines({});
-    list.appendLines({"http://a.test/1.mp3"});
-    EXPECT_EQ(list.lines(), (QStringList{"http://a.test/1.mp3", "http://a.test/2.mp3", "http://a.test/1.mp3"}));
+    AppendLines(list, {"http://a.test/1.mp3", "http://a.test/2.mp3"});
+    AppendLines(list, {});
+    AppendLines(list, {"http://a.test/1.mp3"});
+    EXPECT_EQ(LinesOf(list), (QStringList{"http://a.test/1.mp3", "http://a.test/2.mp3", "http://a.test/1.mp3"}));
 
     list.clear();
     EXPECT_EQ(list.count(), 0);
@@ -49,8 +50,8 @@ TEST_F(LinkListTest, AppendsAfterWhatItHoldsAndClears) {
 }
 
 TEST_F(LinkListTest, CopiesTheSelectedLinesInListOrder) {
-    list.appendLines({"one", "two"});
-    list.appendLines({"three"});
+    AppendLines(list, {"one", "two"});
+    AppendLines(list, {"three"});
     list.selectionModel()->select(list.model()->index(2, 0), QItemSelectionModel::Select);
     list.selectionModel()->select(list.model()->index(0, 0), QItemSelectionModel::Select);
 
@@ -69,7 +70,7 @@ TEST_F(LinkListTest, EveryLineCanBeScrolledIntoViewSideways) {
         list.clear();
         QStringList lines(100, longest);
         lines.insert(widestRow, widest);
-        list.appendLines(lines);
+        AppendLines(list, lines);
         Settle();
         EXPECT_TRUE(CanScrollToTheEndOf(longest));
 
@@ -92,7 +93,7 @@ TEST_F(LinkListTest, AVeryLongLineShowsItsBeginningAndIsCopiedWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         list.clear();
-        list.appendLines({"before", c.line, "after"});
+        AppendLines(list, {"before", c.line, "after"});
         Settle();
 
         const QString shown = list.model()->index(1, 0).data().toString();
@@ -105,7 +106,7 @@ TEST_F(LinkListTest, AVeryLongLineShowsItsBeginningAndIsCopiedWhole) {
         QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
         QApplication::sendEvent(&list, &copy);
         EXPECT_TRUE(QApplication::clipboard()->text() == "before\n" + c.line + "\nafter");
-        EXPECT_TRUE(list.lines()[1] == c.line);
+        EXPECT_TRUE(LinesOf(list)[1] == c.line);
     }
 }
 
@@ -116,7 +117,7 @@ TEST(LinkListMemoryTest, AnAppendThatRunsOutOfMemoryLeavesTheListAsItWas) {
     for (std::size_t allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
         LinkList list;
-        list.appendLines({"kept"});
+        AppendLines(list, {"kept"});
         QStringList expected = {"kept"};
         int announced = 0, inserted = 0;
         QObject::connect(list.model(), &QAbstractItemModel::rowsAboutToBeInserted, [&] { ++announced; });
@@ -136,14 +137,14 @@ TEST(LinkListMemoryTest, AnAppendThatRunsOutOfMemoryLeavesTheListAsItWas) {
             } catch (const std::bad_alloc&) {
                 ranOut = true;
             }
-            ASSERT_EQ(list.lines(), expected) << "after append " << i;
+            ASSERT_EQ(LinesOf(list), expected) << "after append " << i;
             ASSERT_EQ(announced, inserted) << "the view was told of rows that never came";
         }
         memory.runOutAfter(ScarceMemory::kPlenty);
         if (expected.size() == 1 + 2 * qsizetype(blocks.size()))
             break;
-        list.appendLines({"with memory again"});
-        ASSERT_EQ(list.lines(), expected << "with memory again");
+        AppendLines(list, {"with memory again"});
+        ASSERT_EQ(LinesOf(list), expected << "with memory again");
     }
     EXPECT_TRUE(ranOut) << "the list takes no memory from the default resource";
 }

@@ -98,6 +98,22 @@ TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
     EXPECT_EQ(log.painted.back(), 40);
 }
 
+// Only the painting waits: whoever reads the bar as a QProgressBar, or listens to it, has the
+// new value at once.
+TEST(ProgressBarTest, ValueSetIsQProgressBarsValueAtOnce) {
+    Scene scene;
+    scene.bar->setBackdrop(scene.picture);
+    scene.parent.show();
+    QApplication::processEvents();
+    QProgressBar* plain = scene.bar;
+    std::vector<int> announced;
+    QObject::connect(plain, &QProgressBar::valueChanged, [&announced](int value) { announced.push_back(value); });
+
+    scene.bar->setValue(40);
+    EXPECT_EQ(plain->value(), 40);
+    EXPECT_EQ(announced, std::vector<int>{40});
+}
+
 // The bar leaves a hidden text unformatted; what it tells the accessibility layer (a screen
 // reader) is still what a plain bar tells.
 TEST(ProgressBarTest, HiddenTextIsEmptyButTheAccessibleValueIsAPlainBars) {
@@ -118,53 +134,5 @@ TEST(ProgressBarTest, HiddenTextIsEmptyButTheAccessibleValueIsAPlainBars) {
         };
         EXPECT_EQ(valueOf(bar), valueOf(plain));
         EXPECT_FALSE(valueOf(bar).isEmpty());
-    }
-}
-
-namespace {
-
-// What follows a value of 70 before the bar is painted.
-enum class Change { Nothing, MaximumBelow, MinimumAbove, RangeAround, EmptyRange, Reset, ValueOutOfRange, Hidden };
-
-// Called with the bar's own type: ProgressBar's setters hide QProgressBar's.
-template <typename Bar>
-void Apply(Change change, Bar* bar) {
-    switch (change) {
-    case Change::Nothing: break;
-    case Change::MaximumBelow: bar->setMaximum(40); break;
-    case Change::MinimumAbove: bar->setMinimum(90); break;
-    case Change::RangeAround: bar->setRange(10, 80); break;
-    case Change::EmptyRange: bar->setRange(0, 0); break;
-    case Change::Reset: bar->reset(); break;
-    case Change::ValueOutOfRange: bar->setValue(120); break;
-    case Change::Hidden: bar->hide(); break;
-    }
-}
-
-}  // namespace
-
-// A value held back for the next paint ends where a plain bar's value ends, whatever changes
-// of the range come before that paint, and reaches QProgressBar with the paint, or when the
-// bar is hidden and gets no paint.
-TEST(ProgressBarTest, ValueHeldBackForThePaintEndsAsAPlainBarsValue) {
-    const Change changes[] = {Change::Nothing,    Change::MaximumBelow, Change::MinimumAbove,    Change::RangeAround,
-                              Change::EmptyRange, Change::Reset,        Change::ValueOutOfRange, Change::Hidden};
-    for (const Change change : changes) {
-        SCOPED_TRACE(testing::Message() << "change " << int(change));
-        Scene scene;
-        QProgressBar plain;
-        scene.bar->setBackdrop(scene.picture);
-        scene.parent.show();
-        QApplication::processEvents();
-
-        scene.bar->setValue(70);
-        plain.setValue(70);
-        Apply(change, scene.bar);
-        Apply(change, &plain);
-        EXPECT_EQ(scene.bar->value(), plain.value());
-
-        QApplication::processEvents();
-        EXPECT_EQ(scene.bar->value(), plain.value());
-        EXPECT_EQ(static_cast<QProgressBar*>(scene.bar)->value(), plain.value());
     }
 }

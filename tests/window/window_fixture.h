@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fake_dialogs.h"
+#include "link_list_lines.h"
 #include "repaint_pacer.h"
 #include "scripted_server.h"
 #include "temp_dir.h"
@@ -33,7 +34,7 @@ protected:
     void TearDown() override { window.reset(); }
 
     QStringList ListLines() const {
-        return window->Memo1->lines();
+        return LinesOf(*window->Memo1);
     }
 
     // The download client's progress report, as a transfer makes it.

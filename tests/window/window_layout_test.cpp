@@ -117,5 +117,5 @@ TEST(DesktopCentre, CentresThenKeepsTheWindowInsideTheWorkArea) {
         {{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, {2095, 237}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DesktopCentre(c.reference, c.workArea, window), c.expected);
+        EXPECT_EQ(desktopCentre(c.reference, c.workArea, window), c.expected);
 }
