@@ -13,19 +13,6 @@ void ProgressBar::setBackdrop(QWidget* backdrop) {
     update();
 }
 
-void ProgressBar::setValue(int value) {
-    // QProgressBar::setValue repaints through QWidget::repaint, which does nothing while
-    // updates are disabled. The bar has no children, so the attribute alone is what
-    // setUpdatesEnabled would change; setUpdatesEnabled(true) would also ask for a paint.
-    const int before = this->value();
-    const bool wasDisabled = testAttribute(Qt::WA_UpdatesDisabled);
-    setAttribute(Qt::WA_UpdatesDisabled, true);
-    QProgressBar::setValue(value);
-    setAttribute(Qt::WA_UpdatesDisabled, wasDisabled);
-    if (this->value() != before)
-        update();
-}
-
 QString ProgressBar::text() const { return isTextVisible() ? QProgressBar::text() : QString(); }
 
 void ProgressBar::paintEvent(QPaintEvent* event) {

@@ -8,7 +8,8 @@
 class QStyleOptionProgressBar;
 
 // A progress bar that stays an empty bar when its range is empty, where Qt would draw a
-// busy animation, and whose new value is painted with the window's next paint.
+// busy animation. A new value is painted as QProgressBar paints it; when the paint comes is the
+// window's to decide (RepaintPacer).
 class ProgressBar : public QProgressBar {
     Q_OBJECT
 
@@ -18,12 +19,6 @@ public:
     // Has the bar paint, under itself, what `backdrop` (a widget behind it, such as a picture
     // that does not change) shows there, so that a change of the bar repaints the bar alone.
     void setBackdrop(QWidget* backdrop);
-
-    // Sets the value at once through QProgressBar::setValue, but leaves the painting to the
-    // window's next paint, where QProgressBar repaints at once. It hides QProgressBar's
-    // setValue, which is not virtual: called through a QProgressBar pointer, the value is set
-    // alike and painted at once.
-    void setValue(int value);
 
     // The text only where it is shown: QProgressBar formats its numbers on every change of the
     // value, even while the text is hidden.

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <chrono>
 #include <vector>
 
 #include "picture_box.h"
 #include "progress_bar.h"
+#include "repaint_pacer.h"
 
 namespace {
 
@@ -82,7 +84,10 @@ TEST(ProgressBarTest, BarPaintingItsBackdropLooksLikeABarOverThePicture) {
     }
 }
 
-TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
+// A bar that paints its backdrop shows every new value, also one that moves the fill by less
+// than a chunk (its paint is its own, so QProgressBar never learns what it painted last); and
+// the value is painted with the window's next paint, which the window's pacer may hold back.
+TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaint) {
     Scene scene;
     scene.bar->setBackdrop(scene.picture);
     scene.parent.show();
@@ -91,11 +96,21 @@ TEST(ProgressBarTest, NewValueIsPaintedWithTheWindowsNextPaintNotAtOnce) {
     scene.bar->installEventFilter(&log);
 
     scene.bar->setValue(40);
-    EXPECT_TRUE(log.painted.empty());
-
     QApplication::processEvents();
+    log.painted.clear();
+    scene.bar->setValue(41);
+    QApplication::processEvents();
+    EXPECT_EQ(log.painted, std::vector<int>{41});
+
+    RepaintPacer pacer(&scene.parent, std::chrono::hours(1));
+    pacer.repaintNow();
+    log.painted.clear();
+    scene.bar->setValue(90);
+    QApplication::processEvents();
+    EXPECT_TRUE(log.painted.empty()) << "painted before the window's next paint";
+    pacer.repaintNow();
     ASSERT_FALSE(log.painted.empty());
-    EXPECT_EQ(log.painted.back(), 40);
+    EXPECT_EQ(log.painted.back(), 90);
 }
 
 // Only the painting waits: whoever reads the bar as a QProgressBar, or listens to it, has the
