@@ -14,7 +14,7 @@ for source in fuzz/*_fuzzer.cpp; do
 done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVORN_FUZZ=ON -DVORN_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -39,7 +39,7 @@ TEST(ParseStatusLine, NamesTheWordThatIsWrong) {
         {"HTTP/1.1 2000000000 OK", "Invalid response status code: 2000000000"},
     };
     for (const auto& [line, message] : cases) {
-        EXPECT_THAT([&] { ParseStatusLine(line); }, ThrowsMessage<FetchError>(message)) << line;
+        EXPECT_THAT([&line = line] { ParseStatusLine(line); }, ThrowsMessage<FetchError>(message)) << line;
     }
 }
 
@@ -125,7 +125,8 @@ TEST(DecideFraming, RefusesOtherTransferCodingsAndDisagreeingLengths) {
          "The reply declares two different lengths (Content-Length)"},
     };
     for (const auto& [fields, message] : cases) {
-        EXPECT_THAT([&] { DecideFraming(HeadWithFields(fields)); }, ThrowsMessage<FetchError>(message)) << fields;
+        EXPECT_THAT([&fields = fields] { DecideFraming(HeadWithFields(fields)); }, ThrowsMessage<FetchError>(message))
+            << fields;
     }
 }
 
@@ -213,7 +214,7 @@ TEST(ReadReplyHead, ReportsAConnectionThatEndsEarly) {
     };
     for (const auto& [bytes, message] : cases) {
         EXPECT_THAT(
-            [&] {
+            [&bytes = bytes] {
                 SplitByteSource source(bytes);
                 std::string pending;
                 ReadReplyHead(source, pending);
@@ -269,7 +270,7 @@ TEST(ChunkedDecoder, RefusesMalformedChunks) {
     };
     for (const auto& [body, message] : cases) {
         EXPECT_THAT(
-            [&] {
+            [&body = body] {
                 ChunkedDecoder decoder;
                 std::string data;
                 decoder.Decode(body, data);

@@ -78,7 +78,7 @@ TEST(ParseHttpUrl, RefusesLinksWithoutAUsableHostOrPort) {
         {"http:host/x", "Invalid link: \"http:host/x\""},
     };
     for (const auto& [link, message] : cases) {
-        EXPECT_THAT([&] { ParseHttpUrl(link); }, testing::ThrowsMessage<FetchError>(message)) << link;
+        EXPECT_THAT([&link = link] { ParseHttpUrl(link); }, testing::ThrowsMessage<FetchError>(message)) << link;
     }
 }
 

@@ -163,7 +163,7 @@ TEST(PageClient, FailsOnAddressesItCannotFetch) {
          "Connect to 127.0.0.1:" + std::to_string(closedPort) + " failed: Connection refused"},
     };
     for (const auto& [address, error] : cases) {
-        EXPECT_THAT([&] { PageClient(QuickLimits()).Get(address); }, Fails(error)) << address;
+        EXPECT_THAT([&address = address] { PageClient(QuickLimits()).Get(address); }, Fails(error)) << address;
     }
     EXPECT_TRUE(server.requestHeads().empty());
 }

@@ -62,7 +62,8 @@ mode_t NewFilePermissions() {
 fs::path LongFolder(const fs::path& root, std::size_t length) {
     std::string path = root.string();
     while (length - path.size() > 202) path += "/" + std::string(200, 'd');
-    path += "/" + std::string(length - path.size() - 1, 'e');
+    path += '/';
+    path.append(length - path.size(), 'e');
     fs::create_directories(path);
     return path;
 }

@@ -146,7 +146,10 @@ for size in 48 64 128; do
         "PNG24:$out/icon-$size.png"
 done
 
-# ImageMagick always filters the rows; unfiltered, they decode in half the time.
+# Unfiltered rows decode in half the time. ImageMagick 6.9 cannot be asked for them: it hands the
+# filter of png:compression-filter (or of -quality's last digit) to libpng 1.6 as a number where
+# libpng takes a set of filters, so 0 ("none") lets libpng pick a filter for every row, and 1 to 4
+# give unfiltered rows only by that mistake.
 python3 "$here/unfiltered_png.py" "$out/background.png" "$out/icon.png"
 
 echo "wrote $out/background.png, $out/icon.png and $out/icon-{48,64,128}.png"
