@@ -19,7 +19,7 @@ void removeAtExit() { vorn::RemoveUnfinishedDownload(); }
 
 // The signals whose default action ends the program, but for those of a crash (SIGSEGV, SIGBUS,
 // SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS), SIGKILL, which cannot be caught, and SIGXFSZ, which
-// the program ignores so that a write beyond the file-size limit fails instead.
+// the program catches so that a write beyond the file-size limit fails instead.
 sigset_t endingSignals() {
     sigset_t signals;
     sigemptyset(&signals);
