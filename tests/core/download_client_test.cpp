@@ -308,7 +308,8 @@ TEST_F(DownloadTest, RefusesATargetItCannotCreateBeforeConnecting) {
 }
 
 // Runs a download in a child process whose files may not grow beyond `maxFileBytes` and that
-// ignores SIGXFSZ, as the program does; returns the failure's message, or "" on success.
+// ignores SIGXFSZ, so that the write fails as it does in the program; returns the failure's
+// message, or "" on success.
 std::string DownloadWithFileSizeLimit(const std::string& link, const std::string& path, rlim_t maxFileBytes) {
     return vorn::test::RunWithFileSizeLimit(maxFileBytes, [] { std::signal(SIGXFSZ, SIG_IGN); }, [&] {
         DownloadClient(kQuickLimits).Get(link, path);

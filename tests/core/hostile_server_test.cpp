@@ -302,7 +302,8 @@ TEST_P(FileThatMayNotGrowTest, FailsAndKeepsTheOldFile) {
     test::TempDir dir;
     const std::string target = dir.file("song.mp3");
     test::WriteFileContent(target, kOld);
-    // Each reply carries 10,000 bytes of file. The child ignores SIGXFSZ, as the program does.
+    // Each reply carries 10,000 bytes of file. The child ignores SIGXFSZ, so that the write fails
+    // as it does in the program.
     for (const rlim_t limit : {0, 4096, 5000, 9999}) {
         const std::string result = test::RunWithFileSizeLimit(limit, [] { std::signal(SIGXFSZ, SIG_IGN); }, [&] {
             DownloadClient({2s, 2s}).Get(server.url("/song.mp3"), target);
