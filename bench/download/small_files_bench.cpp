@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
 
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     else qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
 

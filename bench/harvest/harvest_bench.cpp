@@ -119,7 +119,6 @@ void ReportStages(const std::string& address, const std::string& page, const QSt
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     VornApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Vorn"));
 
